@@ -1,1 +1,0 @@
-#include "ReportEngine.h"

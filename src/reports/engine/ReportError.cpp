@@ -1,0 +1,6 @@
+#include "ReportError.h"
+
+ReportError::ReportError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
