@@ -1,0 +1,10 @@
+#pragma once
+
+#include "TQRCallsActions.h"
+
+// One call, by its number, with its actions.
+class TQRCallByID : public TQRCallsActions
+{
+public:
+    explicit TQRCallByID(Engine &engine);
+};
