@@ -123,7 +123,7 @@ QString Dataset::updateTable() const
 
 bool Dataset::canModify() const
 {
-    return isActive() && !m_readOnly && m_savedQuery.isEmpty() && !updateTable().isEmpty() &&
+    return isActive() && !m_readOnly && !m_forwardOnly && m_savedQuery.isEmpty() && !updateTable().isEmpty() &&
            m_engine && !m_engine->isReadOnly();
 }
 
@@ -339,11 +339,16 @@ void Dataset::storeRow(int row, std::vector<QVariant> raw)
 
 void Dataset::readFirst()
 {
+    endStream();
     m_rows.clear();
     m_loaded = 0;
     m_calcCache.clear();
     clearLookupCaches();
     ++m_generation;
+    if (m_forwardOnly) {
+        startStream();
+        return;
+    }
     // One block first: most results (one organisation's calls) end within it.
     fetchInto(0, kBlockRows + 1, true);
     refineTypes();
@@ -517,14 +522,78 @@ void Dataset::buildFields(const std::vector<Engine::ColumnInfo> &columns)
 
 void Dataset::ensureRow(int row)
 {
+    if (m_forwardOnly && row >= m_count)
+        pullStream(row);
     if (row < 0 || row >= m_count || m_rows[row])
         return;
+    if (m_forwardOnly) {
+        fetchInto(row, 1, false);   // a row already let go, read again on its own
+        return;
+    }
     readBlock(row / kBlockRows);
 }
 
 void Dataset::readBlock(int block)
 {
     fetchInto(block * kBlockRows, kBlockRows, false);
+}
+
+// --------------------------------------------------------------------- forward-only reading
+
+void Dataset::startStream()
+{
+    m_releasedBelow = 0;
+    m_count = 0;
+    m_stream = m_engine->run(m_native, bindings());
+    ++m_statements;
+    buildFields(m_engine->describeColumns(*m_stream));
+    // The first block, as a block-wise read takes it, so expression columns get their types
+    // from the same rows.
+    pullStream(kBlockRows);
+    refineTypes();
+}
+
+void Dataset::pullStream(int throughRow)
+{
+    if (!m_stream)
+        return;
+    const int columns = m_dataColumns;
+    while (m_count <= throughRow) {
+        if (!m_stream->next()) {
+            const QSqlError error = m_stream->lastError();
+            endStream();
+            if (error.isValid())
+                throw DbError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+            return;
+        }
+        std::vector<QVariant> raw(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            raw[size_t(c)] = m_stream->value(c);
+        const int row = m_count++;
+        m_rows.resize(m_count);
+        storeRow(row, std::move(raw));
+    }
+}
+
+void Dataset::endStream()
+{
+    if (!m_stream)
+        return;
+    m_stream->finish();
+    m_stream.reset();
+}
+
+void Dataset::releaseRowsBefore(int row)
+{
+    for (; m_releasedBelow < row; ++m_releasedBelow) {
+        if (!m_rows[m_releasedBelow])
+            continue;
+        m_rows.set(m_releasedBelow, nullptr);
+        m_calcCache.remove(m_releasedBelow);
+        --m_loaded;
+    }
+    if (!m_rowIndex.isEmpty())
+        m_rowIndex.clear();
 }
 
 bool Dataset::isRowLoaded(int row) const
@@ -566,6 +635,7 @@ void Dataset::close()
         return;
     if (isEditing())
         cancel();
+    endStream();
     m_state = State::Inactive;
     m_rows.clear();
     m_loaded = 0;
@@ -649,6 +719,8 @@ void Dataset::setCurrent(int row, bool notify)
 {
     ensureRow(row);
     m_current = row;
+    if (m_forwardOnly && row - 1 > m_releasedBelow)
+        releaseRowsBefore(row - 1);
     if (notify) {
         changed(false);
         if (afterScroll)
@@ -660,6 +732,10 @@ void Dataset::first()
 {
     requireActive();
     requireBrowse();
+    if (m_forwardOnly && m_releasedBelow > 0) {
+        readFirst();   // the rows are gone: read them again from the start
+        changed(true);
+    }
     m_bof = true;
     m_eof = m_count == 0;
     if (m_count > 0)
@@ -670,6 +746,8 @@ void Dataset::last()
 {
     requireActive();
     requireBrowse();
+    if (m_forwardOnly)
+        pullStream(std::numeric_limits<int>::max() - 1);
     m_eof = true;
     m_bof = m_count == 0;
     if (m_count > 0)
@@ -680,6 +758,8 @@ void Dataset::next()
 {
     requireActive();
     requireBrowse();
+    if (m_forwardOnly && m_current >= m_count - 1)
+        pullStream(m_current + 1);
     if (m_current >= m_count - 1) {
         m_eof = true;
         return;
@@ -704,6 +784,8 @@ void Dataset::moveBy(int rows)
 {
     requireActive();
     requireBrowse();
+    if (m_forwardOnly && rows > 0)
+        pullStream(m_current + rows);
     if (m_count == 0)
         return;
     const int target = std::clamp(m_current + rows, 0, m_count - 1);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,6 +27,9 @@ class DataSource;
 // block by block, with the key closing its order so that every block sees the rows in one order.
 // locate() on a large result counts the rows that sort before the one it finds. Rows once read
 // stay as read until requery() or refresh().
+//
+// Forward-only reading (reports, exports) runs the statement once and takes its rows in order as
+// the cursor moves on, keeping only the current row and the one before it.
 //
 // Editing works on one row at a time: post() writes it with one INSERT or UPDATE on the update
 // table by its key. An UPDATE or DELETE also checks that the row still holds the values it was
@@ -69,6 +73,14 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool canModify() const;
+
+    // Set before open(): one statement, kept open while the cursor walks forward, gives every
+    // row once, and only the current row and the one before it are kept. recordCount() then
+    // counts the rows read so far (plus one while more may follow): isEmpty() and eof() are
+    // exact, the count is exact once the last row was reached. A step back further than one row
+    // reads that row again by a statement of its own. Such a dataset cannot be edited.
+    void setForwardOnly(bool on) { m_forwardOnly = on; }
+    bool forwardOnly() const { return m_forwardOnly; }
 
     // --- parameters ------------------------------------------------------------------------
     // With scanning on (the default), ":Name" in the statement declares a parameter (the
@@ -188,6 +200,10 @@ private:
     void refineTypes();
     void ensureRow(int row);
     void readBlock(int block);
+    void startStream();
+    void pullStream(int throughRow);    // reads on until that row is read or the rows end
+    void endStream();
+    void releaseRowsBefore(int row);
     void fetchInto(int offset, int limit, bool describe);
     void storeRow(int row, std::vector<QVariant> raw);
     void buildFields(const std::vector<Engine::ColumnInfo> &columns);
@@ -291,4 +307,8 @@ private:
     bool m_inMasterRequery = false;
     bool m_displayOnly = false;         // telling controls that looked-up values changed
     int m_statements = 0;
+
+    bool m_forwardOnly = false;
+    std::optional<QSqlQuery> m_stream;  // the open statement of a forward-only read
+    int m_releasedBelow = 0;            // rows before this one were let go
 };

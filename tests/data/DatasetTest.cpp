@@ -134,6 +134,50 @@ TEST_F(DatasetTest, LargeResultReadsOnlyTheBlocksItNeeds)
     EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Zulu"));
 }
 
+// Reports walk a result once: one statement gives every row in order, and rows left behind are
+// let go, so a long walk holds no more than the rows around the cursor.
+TEST_F(DatasetTest, ForwardOnlyReadWalksOneStatementKeepingOnlyTheRowsAtTheCursor)
+{
+    addManyOrgs(1000);
+    Dataset orgs(e.get());
+    orgs.setForwardOnly(true);
+    orgs.setSql(QStringLiteral("Select OrgId, Phone, OrganizationName from tblOrganization\nORDER BY OrganizationName"));
+    orgs.open();
+    EXPECT_FALSE(orgs.isEmpty());
+    EXPECT_FALSE(orgs.canModify());
+    QStringList names;
+    int peak = 0;
+    for (orgs.first(); !orgs.eof(); orgs.next()) {
+        names << orgs.field(QStringLiteral("OrganizationName")).asString();
+        peak = std::max(peak, orgs.loadedRowCount());
+    }
+    EXPECT_EQ(orgs.statementCount(), 1);
+    ASSERT_EQ(names.size(), 1003);
+    EXPECT_EQ(names.front(), QStringLiteral("Acme"));
+    EXPECT_EQ(names.back(), QStringLiteral("Org 00999"));
+    EXPECT_EQ(orgs.recordCount(), 1003);
+    EXPECT_LE(peak, Dataset::kBlockRows + 2);
+
+    // One step back (a group footer shows the row before a break) is still at hand; further back
+    // is read again on its own; starting over re-runs the statement.
+    orgs.prior();
+    EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Org 00998"));
+    orgs.setRecNo(10);
+    EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Org 00006"));
+    orgs.first();
+    EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Acme"));
+    orgs.next();
+    EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Bravo"));
+
+    // An empty result is empty at once.
+    Dataset none(e.get());
+    none.setForwardOnly(true);
+    none.setSql(QStringLiteral("Select * from tblOrganization WHERE OrgID < 0"));
+    none.open();
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(none.eof());
+}
+
 // Where locate lands in a large result, against a walk over every row: on the first row holding
 // the value in the dataset's own order, whatever its ties, missing values and directions.
 TEST_F(DatasetTest, LocateInALargeResultLandsOnTheFirstRowHoldingTheValue)

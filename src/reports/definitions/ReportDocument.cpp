@@ -24,6 +24,7 @@ ReportDocument::ReportDocument(Engine &engine, const QString &designSql, bool ha
     : m_query(std::make_unique<Dataset>(&engine)), m_designSql(designSql)
 {
     m_query->setReadOnly(true);
+    m_query->setForwardOnly(true);   // read once, in order, by the renderer
     m_query->setParamScanning(false);
     m_query->setSql(designSql);
     if (hasUserLabels) {
