@@ -107,7 +107,7 @@ done
 now() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 better() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(b == "" || a < b) }'; }
-larger() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a > b) ? a : b }'; }
+larger() { awk -v a="$1" -v b="$2" 'BEGIN { print ((b == "" || a > b) ? a : b) }'; }
 
 # Runs a command under /usr/bin/time within the time limit; sets seconds, peak_kb and finished.
 timed() {
@@ -199,7 +199,7 @@ small_peak="$peak_kb"
 echo "report over $small_from to $to: $small_pages pages in ${seconds} s, peak memory $((small_peak / 1024)) MB"
 awk -v a="$small_peak" -v b="$render_peak" -v pa="$small_pages" -v pb="$pages" 'BEGIN {
     printf "peak memory grows %.1f MB for %d more pages: %.1f KB a page\n",
-           (b - a) / 1024, pb - pa, pb > pa ? (b - a) / (pb - pa) : 0 }'
+           (b - a) / 1024, pb - pa, (pb > pa ? (b - a) / (pb - pa) : 0) }'
 
 # What the pages of primitives themselves hold, to set against that growth.
 if [[ ! -x "$bench" ]]; then
@@ -217,4 +217,4 @@ done
 awk -v a="$small_peak" -v b="$render_peak" -v pa="${pages_mb[0]}" -v pb="${pages_mb[1]}" 'BEGIN {
     growth = (b - a) / 1024; primitives = pb - pa
     printf "of the %.1f MB growth in peak memory, the pages of primitives hold %.1f MB (%.0f%%)\n",
-           growth, primitives, growth > 0 ? 100 * primitives / growth : 0 }'
+           growth, primitives, (growth > 0 ? 100 * primitives / growth : 0) }'

@@ -3,6 +3,7 @@
 #include "DateTimeText.h"
 #include "DbError.h"
 #include "SchemaCatalog.h"
+#include "SqlJoinOrder.h"
 
 #include <QHash>
 #include <QSet>
@@ -422,7 +423,9 @@ private:
 
 QString SqlDialect::translate(const QString &jetSql, SqlTarget target)
 {
-    return Translator(jetSql, target).run();
+    const QString native = Translator(jetSql, target).run();
+    // SQLite walks the left side of a RIGHT JOIN and scans the right side for each of its rows.
+    return target == SqlTarget::SQLite ? SqlJoinOrder::rightJoinsAsLeft(native) : native;
 }
 
 QStringList SqlDialect::parameterNames(const QString &jetSql, bool everySpelling)

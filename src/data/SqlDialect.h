@@ -10,6 +10,7 @@ enum class SqlTarget { SQLite, PostgreSQL };
 // string as concatenation, [bracketed] names, true/false, the difference of two date-time
 // columns as real days. ":Name" parameters are kept for binding. Throws DbError on text it
 // cannot read (an unterminated string, bracket or date literal, a malformed date).
+// For SQLite, RIGHT JOINs come out as the matching LEFT JOINs (see SqlJoinOrder).
 class SqlDialect
 {
 public:
