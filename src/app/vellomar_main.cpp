@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 #include "CallsCommands.h"
+#include "DirectoryCommands.h"
 #include "ReportsCommands.h"
 #include "TAboutInfo.h"
 #include "VellomarProgram.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(TAboutInfo::product().applicationName);
     VellomarProgram program(QCoreApplication::applicationFilePath());
     installCallsCommands(program);
+    installDirectoryCommands(program);
     installAdminCommands(program);
     installReportsCommands(program);
     // The main window is shown, then loads; the program ends when it closes.

@@ -175,6 +175,7 @@ void wireDataModuleHooks(const CallsContext &ctx)
 {
     TDataModule1 &dm = ctx.dm;
     QPointer<TKELDMainMDIForm> frame(&ctx.main);
+    ctx.main.browserShowsCompleted = browserShowsCompleted(ctx.main);
     dm.browserAllOrgsChecked = [frame] {
         TCallsActionsForm *b = frame ? browserOf(*frame) : nullptr;
         return b && b->allOrgs();

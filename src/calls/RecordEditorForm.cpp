@@ -10,17 +10,16 @@
 #include "EditorParts.h"
 #include "FieldControl.h"
 #include "Prompter.h"
+#include "RecordKeys.h"
 #include "RecordPosition.h"
 #include "RunGuarded.h"
 #include "TDBDateTimePanel.h"
 #include "UserFieldLabels.h"
 #include "Clock.h"
 
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,55 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The statement of an editor's user-field captions: the values of one category by Sequence.
-QString labelQuerySql(const QString &category)
-{
-    return QStringLiteral(
-               "SELECT tblValuesList.Description, tblValueCategory.ValueCategory, "
-               "tblValueCategory.ValueCategoryID, tblValuesList.Sequence\n"
-               "FROM tblValueCategory INNER JOIN tblValuesList ON "
-               "tblValueCategory.ValueCategoryID = tblValuesList.ValueCategoryID\n"
-               "WHERE (((tblValueCategory.ValueCategory)=\"%1\"))\n"
-               "ORDER BY tblValuesList.Sequence;")
-        .arg(category);
-}
-
-enum class Move { None, First, Prior, Next, Last };
-
-// Ctrl+< and Ctrl+> (the comma and full-stop keys) step back and on; with Shift they go to the
-// first and the last record. With Shift held, some layouts report "<" and ">" themselves.
-Move recordMove(const QKeyEvent *key)
-{
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    const bool shift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
-    if (mods != Qt::ControlModifier && !shift)
-        return Move::None;
-    switch (key->key()) {
-    case Qt::Key_Comma: return shift ? Move::First : Move::Prior;
-    case Qt::Key_Less: return Move::First;
-    case Qt::Key_Period: return shift ? Move::Last : Move::Next;
-    case Qt::Key_Greater: return Move::Last;
-    default: return Move::None;
-    }
-}
-
-// Esc belongs to a text control while it holds typed text (it drops the text), and to an open
-// drop-down list (it closes the list).
-bool escapeBelongsTo(QObject *watched)
-{
-    if (auto *edit = qobject_cast<DBEdit *>(watched))
-        return edit->isTextModified();
-    if (auto *memo = qobject_cast<DBMemo *>(watched))
-        return memo->isTextModified();
-    if (auto *combo = qobject_cast<QComboBox *>(watched))
-        return combo->view() && combo->view()->isVisible();
-    return false;
-}
-
-} // namespace
-
 RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_place(place), m_source(place.source)
 {
@@ -87,7 +37,7 @@ RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, 
     setAccessibleName(place.caption);
 
     m_labelQuery = new Dataset(ctx.dm.CallsByOrgIDADOQuery->engine(), this);
-    m_labelQuery->setSql(labelQuerySql(place.userFieldCategory));
+    m_labelQuery->setSql(FormParts::userFieldLabelSql(place.userFieldCategory));
 
     // ---- tool bar
     DBNavigator1 = new DBNavigator(this);
@@ -275,6 +225,13 @@ void RecordEditorForm::LoadUserFieldLabels()
     }
 }
 
+void RecordEditorForm::reloadUserFieldLabels()
+{
+    if (m_labelQuery->isActive())
+        m_labelQuery->requery();
+    LoadUserFieldLabels();
+}
+
 void RecordEditorForm::refreshPosition()
 {
     const Dataset *d = m_source->dataset();
@@ -294,8 +251,8 @@ void RecordEditorForm::findRecord()
     // Moving to another row would save or drop a row being entered.
     if (dataset().isEditing())
         return;
-    if (m_ctx.main.findInDataset)
-        m_ctx.main.findInDataset(this, dataset());
+    if (m_ctx.main.findInDataSource)
+        m_ctx.main.findInDataSource(this, *m_source);
 }
 
 void RecordEditorForm::closeEvent(QCloseEvent *event)
@@ -329,26 +286,21 @@ bool RecordEditorForm::handleKey(QObject *watched, QKeyEvent *key)
 {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (escapeBelongsTo(watched))
+        if (RecordKeys::escapeBelongsTo(watched))
             return false;
         runGuarded([this] { CancelButtonClick(); });
         return true;
     }
-    if (key->key() == Qt::Key_F && mods == Qt::ControlModifier) {
+    if (RecordKeys::isFindKey(key)) {
         runGuarded([this] { findRecord(); });
         return true;
     }
-    const Move move = recordMove(key);
-    if (move == Move::None)
+    const auto button = RecordKeys::moveButton(key);
+    if (!button)
         return false;
     // A row being entered stays where it is: moving would save or drop it.
-    if (m_source->dataset() && m_source->dataset()->isActive() && !dataset().isEditing()) {
-        const DBNavigator::Button button = move == Move::First   ? DBNavigator::First
-                                           : move == Move::Prior ? DBNavigator::Prior
-                                           : move == Move::Next  ? DBNavigator::Next
-                                                                 : DBNavigator::Last;
-        runGuarded([&] { DBNavigator1->doAction(button); });
-    }
+    if (m_source->dataset() && m_source->dataset()->isActive() && !dataset().isEditing())
+        runGuarded([&] { DBNavigator1->doAction(*button); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallsContext.h"
+#include "UserFieldLabels.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -33,7 +34,7 @@ class QVBoxLayout;
 // Shift, Esc) and what closing the window must undo: the dataset's pending change is cancelled,
 // the browser enabled again unless the other editor is open, the commands held disabled on
 // the window's behalf released and the main window's reference to it cleared.
-class RecordEditorForm : public QWidget
+class RecordEditorForm : public QWidget, public UserFieldCaptions
 {
     Q_OBJECT
 public:
@@ -58,6 +59,7 @@ public:
 
     // Sets the captions of User1 to User5 from the label query.
     void LoadUserFieldLabels();
+    void reloadUserFieldLabels() override;
     // The record-position indicator: "Adding", "2/9" or "None".
     void refreshPosition();
     bool isAdding() const { return m_adding; }

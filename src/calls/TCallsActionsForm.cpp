@@ -481,8 +481,8 @@ void TCallsActionsForm::FindOrg()
 {
     if (allOrgs())
         AllOrgsCheckBox->setChecked(false);
-    if (m_ctx.main.findInDataset)
-        m_ctx.main.findInDataset(this, *m_ctx.dm.OrgADOQuery);
+    if (m_ctx.main.findInDataSource)
+        m_ctx.main.findInDataSource(this, *m_ctx.dm.OrgDataSource);
 }
 
 void TCallsActionsForm::showNotes(BandedGrid &grid)

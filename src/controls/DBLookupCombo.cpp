@@ -87,6 +87,7 @@ void DBLookupCombo::reloadList()
         const Field *key = list->findField(m_keyField);
         const Field *shown = list->findField(m_listField);
         if (key && shown) {
+            list->readAll();
             for (int row = 0; row < list->recordCount(); ++row)
                 addItem(list->displayTextAt(row, *shown), list->valueAt(row, *key));
         }

@@ -12,7 +12,9 @@ class DBText : public QLabel, public FieldControl
 public:
     explicit DBText(QWidget *parent = nullptr);
 
+    // Shows the field's display text again (after its display format changed).
+    void showField();
+
 private:
     void followField() override { showField(); }
-    void showField();
 };

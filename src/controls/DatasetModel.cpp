@@ -100,6 +100,13 @@ bool DatasetModel::isColumnEditable(int column) const
     return f && dataset() && f->canModify();
 }
 
+bool DatasetModel::isCheckColumn(int column) const
+{
+    // A yes/no field with a pick list ("False", "True") is shown and chosen as its text instead.
+    const Field *f = fieldAt(column);
+    return f && f->type() == FieldType::Boolean && m_shown.at(column).pickList.isEmpty();
+}
+
 void DatasetModel::reload()
 {
     beginResetModel();
@@ -194,7 +201,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     try {
         switch (role) {
         case Qt::DisplayRole:
-            if (f->type() == FieldType::Boolean)
+            if (isCheckColumn(index.column()))
                 return QVariant();      // the check box shows it
             if (f->type() == FieldType::Memo)
                 return oneLine(ds->displayTextAt(row, *f));
@@ -205,7 +212,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
                 return QVariant();
             return ds->displayTextAt(row, *f);
         case Qt::EditRole:
-            if (f->type() == FieldType::Boolean)
+            if (isCheckColumn(index.column()))
                 return QVariant();
             if (!m_shown.at(index.column()).pickList.isEmpty())
                 return ds->displayTextAt(row, *f);
@@ -213,7 +220,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         case ValueRole:
             return ds->valueAt(row, *f);
         case Qt::CheckStateRole:
-            if (f->type() != FieldType::Boolean)
+            if (!isCheckColumn(index.column()))
                 return QVariant();
             return ds->valueAt(row, *f).toBool() ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole:
@@ -243,7 +250,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     Dataset *ds = dataset();
     Field *f = fieldAt(index.column());
     const bool check = role == Qt::CheckStateRole;
-    if (check != (f->type() == FieldType::Boolean) || (!check && role != Qt::EditRole))
+    if (check != isCheckColumn(index.column()) || (!check && role != Qt::EditRole))
         return false;
     try {
         if (ds->currentIndex() != index.row())
@@ -272,8 +279,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (isColumnEditable(index.column())) {
-        Field *f = fieldAt(index.column());
-        flags |= f->type() == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        flags |= isCheckColumn(index.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     }
     return flags;
 }

@@ -18,7 +18,9 @@ struct GridColumn
     QString caption;
     int width = 0;              // pixels
     bool readOnly = false;
-    QStringList pickList;       // non-empty: edited with a drop-down list of these texts
+    // Non-empty: edited with a drop-down list of these texts. A yes/no field given one shows
+    // its text ("True", "False") in place of a check box.
+    QStringList pickList;
 };
 
 // A table over the rows of a data source's dataset. The row count is the dataset's exact
@@ -49,6 +51,8 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
     bool isColumnEditable(int column) const;
+    // A yes/no field shown as a check box: every one but those given a pick list.
+    bool isCheckColumn(int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

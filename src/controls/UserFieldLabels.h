@@ -15,3 +15,13 @@ QStringList userFieldLabelTexts(Dataset &labelQuery);
 // Sets the five labels from the label query (LoadUserFieldLabels of every window over a record
 // with user fields).
 void LoadUserFieldLabels(Dataset &labelQuery, const std::array<QLabel *, 5> &labels);
+
+// A window showing the five user-field captions of one category. The Values List window reaches
+// the open ones through the main window's references after a caption value was saved.
+class UserFieldCaptions
+{
+public:
+    virtual ~UserFieldCaptions() = default;
+    // Re-reads the window's label query and sets the five captions again.
+    virtual void reloadUserFieldLabels() = 0;
+};

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -594,6 +595,22 @@ void Dataset::releaseRowsBefore(int row)
     }
     if (!m_rowIndex.isEmpty())
         m_rowIndex.clear();
+}
+
+void Dataset::readAll()
+{
+    requireActive();
+    if (m_forwardOnly) {
+        pullStream(std::numeric_limits<int>::max() - 1);
+        return;
+    }
+    if (m_loaded >= m_count)
+        return;
+    int first = 0;
+    while (first < m_count && m_rows[first])
+        ++first;
+    // Rows read before stay as read; the ones between are filled in.
+    fetchInto(first, m_count - first, false);
 }
 
 bool Dataset::isRowLoaded(int row) const

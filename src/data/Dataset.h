@@ -150,6 +150,9 @@ public:
     QVariant valueAt(int row, const Field &field);
     QString displayTextAt(int row, const Field &field);
 
+    // Reads every row not read yet, by one statement (lists that show every row at once).
+    void readAll();
+
     // Rows already read, for lookups and tests.
     bool isRowLoaded(int row) const;
     int loadedRowCount() const;

@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-class Dataset;
+class DataSource;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -88,11 +88,17 @@ public:
     // True while the connection is open read-only (an archive); unset means live data.
     std::function<bool()> isReadOnly;
 
+    // The calls windows fill this in: whether the Calls and Actions window is open with its
+    // "Show Completed" box ticked.
+    std::function<bool()> browserShowsCompleted;
+
     // The directory windows fill these in; an empty one does nothing (false: nothing found).
-    // The modal find window over a shared dataset: organisations by name, or the calls or
+    // The modal find window over a data source, chosen by the source's object name
+    // ("OrgDataSource", "AllPeopleDataSource", "CallsByOrgIDDataSource",
+    // "ActionsByCallIDDataSource"): organisations by name, people by name, or the calls or
     // actions of the current organisation or call by the text of their notes. It moves the
-    // dataset to the row chosen.
-    std::function<void(QWidget *over, Dataset &dataset)> findInDataset;
+    // source's dataset to the row chosen.
+    std::function<void(QWidget *over, DataSource &source)> findInDataSource;
     // Moves the open People window's list to the person with this key.
     std::function<bool(QWidget *peopleForm, int personId)> locatePerson;
     // Moves the open People window's list to the first person of this organisation.

@@ -23,6 +23,7 @@ public:
     DatabaseConnection &connection() { return m_connection; }
     TDataModule1 *dataModule() const { return m_dataModule.get(); }
     const LoadedConstants &constants() const { return m_constants; }
+    LoadedConstants &constants() { return m_constants; }
     SystemParameters &parameters() { return m_parameters; }
 
     // The loading sequence; false when the program must end (the window is then closed).

@@ -245,10 +245,10 @@ TEST_F(Browser, KeysMoveTheOrganisationAndCtrlFUnticksAllOrgsBeforeFinding)
 
     bool allOrgsWhenFinding = true;
     Dataset *searched = nullptr;
-    main->findInDataset = [&](QWidget *over, Dataset &d) {
+    main->findInDataSource = [&](QWidget *over, DataSource &source) {
         EXPECT_EQ(over, form.data());
         allOrgsWhenFinding = form->allOrgs();
-        searched = &d;
+        searched = source.dataset();
     };
     form->AllOrgsCheckBox->setChecked(true);
     QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);

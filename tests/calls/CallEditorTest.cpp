@@ -313,10 +313,10 @@ TEST_F(CallEditor, ViewModeIsReadOnlyAndMovesBetweenCallsFromTheKeyboard)
 
     // Ctrl+F hands the calls to the find window.
     Dataset *searched = nullptr;
-    main->findInDataset = [&](QWidget *over, Dataset &dataset) {
+    main->findInDataSource = [&](QWidget *over, DataSource &source) {
         EXPECT_EQ(over, w);
-        searched = &dataset;
-        dataset.last();
+        searched = source.dataset();
+        source.dataset()->last();
     };
     QTest::keyClick(w->NotesDBMemo, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(searched, &calls());
@@ -333,7 +333,7 @@ TEST_F(CallEditor, RecordKeysLeaveANewCallWhereItIs)
 {
     TCallForm *w = openAdding();
     bool searched = false;
-    main->findInDataset = [&](QWidget *, Dataset &) { searched = true; };
+    main->findInDataSource = [&](QWidget *, DataSource &) { searched = true; };
     QTest::keyClicks(w->NotesDBMemo, "half typed");
     QTest::keyClick(w->NotesDBMemo, Qt::Key_Period, Qt::ControlModifier);
     QTest::keyClick(w->NotesDBMemo, Qt::Key_F, Qt::ControlModifier);

@@ -134,6 +134,24 @@ TEST_F(DatasetTest, LargeResultReadsOnlyTheBlocksItNeeds)
     EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Zulu"));
 }
 
+// A list that shows every row (a chooser) reads the rest in one statement, not block by block.
+TEST_F(DatasetTest, ReadAllTakesTheUnreadRowsInOneStatement)
+{
+    addManyOrgs(2000);
+    Dataset orgs(e.get());
+    orgs.setSql(QStringLiteral("Select OrgID, OrganizationName from tblOrganization\norder by OrganizationName"));
+    orgs.open();
+    orgs.setRecNo(1000);   // a block in the middle read already
+    const int before = orgs.statementCount();
+    orgs.readAll();
+    EXPECT_EQ(orgs.statementCount(), before + 1);
+    EXPECT_EQ(orgs.loadedRowCount(), 2003);
+    EXPECT_EQ(orgs.displayTextAt(2002, orgs.field(QStringLiteral("OrganizationName"))), QStringLiteral("Org 01999"));
+    EXPECT_EQ(orgs.recNo(), 1000);
+    orgs.readAll();
+    EXPECT_EQ(orgs.statementCount(), before + 1);
+}
+
 // Reports walk a result once: one statement gives every row in order, and rows left behind are
 // let go, so a long walk holds no more than the rows around the cursor.
 TEST_F(DatasetTest, ForwardOnlyReadWalksOneStatementKeepingOnlyTheRowsAtTheCursor)

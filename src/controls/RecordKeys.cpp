@@ -1,0 +1,51 @@
+#include "RecordKeys.h"
+
+#include "DBEdit.h"
+#include "DBMemo.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace RecordKeys {
+namespace {
+
+Qt::KeyboardModifiers modifiersOf(const QKeyEvent *key)
+{
+    return key->modifiers() & ~Qt::KeypadModifier;
+}
+
+} // namespace
+
+std::optional<DBNavigator::Button> moveButton(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods = modifiersOf(key);
+    const bool shift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (mods != Qt::ControlModifier && !shift)
+        return std::nullopt;
+    switch (key->key()) {
+    case Qt::Key_Comma: return shift ? DBNavigator::First : DBNavigator::Prior;
+    case Qt::Key_Less: return DBNavigator::First;
+    case Qt::Key_Period: return shift ? DBNavigator::Last : DBNavigator::Next;
+    case Qt::Key_Greater: return DBNavigator::Last;
+    default: return std::nullopt;
+    }
+}
+
+bool isFindKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_F && modifiersOf(key) == Qt::ControlModifier;
+}
+
+bool escapeBelongsTo(QObject *watched)
+{
+    if (auto *edit = qobject_cast<DBEdit *>(watched))
+        return edit->isTextModified();
+    if (auto *memo = qobject_cast<DBMemo *>(watched))
+        return memo->isTextModified();
+    if (auto *combo = qobject_cast<QComboBox *>(watched))
+        return combo->view() && combo->view()->isVisible();
+    return false;
+}
+
+} // namespace RecordKeys
