@@ -7,6 +7,31 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+namespace {
+
+// On processors with AVX-512, Qt's hash tables (behind the connection lookup and the names of
+// bound values) leave the upper halves of the vector registers in use. Until something clears
+// them, the SSE code of the engine and of like() runs at less than half speed: a text search
+// over a large table takes more than twice as long. Clearing them is one instruction and loses
+// nothing (those registers do not survive a function call anyway).
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void clearUpperVectorState() { __builtin_ia32_vzeroupper(); }
+const bool kHasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+#endif
+
+void beforeEngineWork()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasAvx)
+        clearUpperVectorState();
+#endif
+}
+
+} // namespace
+
 Engine::Engine() : m_connectionName(SqlExec::uniqueConnectionName(QStringLiteral("vellomar"))) {}
 
 Engine::~Engine() = default;
@@ -82,6 +107,7 @@ QSqlQuery Engine::prepareAndRun(const QString &nativeSql, const QStringList &par
             }
         q.bindValue(u':' + name, toEngine(value));
     }
+    beforeEngineWork();
     if (!q.exec())
         throw describeError(q.lastError());
     return q;

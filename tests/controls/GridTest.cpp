@@ -203,6 +203,17 @@ TEST_F(Grid, ColumnsShowFieldsByType)
                                       Qt::CheckStateRole));
     EXPECT_EQ(ds->state(), Dataset::State::Edit);
     EXPECT_EQ(ds->field("IsDefault").asBoolean(), !was);
+    ds->cancel();
+
+    // Given a pick list, the same field shows and takes its text instead.
+    grid.setColumns({{"IsDefault", "", 0, false, {"False", "True"}}});
+    const QModelIndex picked = m.index(0, 0);
+    EXPECT_FALSE(m.flags(picked) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(m.flags(picked) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m.data(picked, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(m.data(picked).toString(), was ? "True" : "False");
+    EXPECT_TRUE(grid.model()->setData(picked, was ? "False" : "True", Qt::EditRole));
+    EXPECT_EQ(ds->field("IsDefault").asBoolean(), !was);
 }
 
 TEST_F(Grid, EditingACellEditsTheRecordOrReportsTheError)
