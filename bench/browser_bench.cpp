@@ -9,27 +9,22 @@
 // distinct thresholds and colours, and deletes them again before it ends. Prints one line per
 // measurement (milliseconds) and the resident memory after opening.
 #include "BandedGrid.h"
+#include "BenchSession.h"
 #include "CallsCommands.h"
 #include "CallsContext.h"
-#include "DatabaseConnection.h"
 #include "Dataset.h"
-#include "LoadedConstants.h"
 #include "NavigationCommands.h"
-#include "SqliteEngine.h"
+#include "ResidentMemory.h"
 #include "SystemParameters.h"
 #include "TCallsActionsForm.h"
-#include "TDataModule1.h"
-#include "TKELDMainMDIForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QSplitter>
 #include <QSqlQuery>
-#include "ResidentMemory.h"
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -78,27 +73,6 @@ private:
     Engine &m_engine;
 };
 
-// Counts the paint events of the widgets it watches.
-struct PaintCounter : QObject
-{
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-// The processor time of the calling thread: unlike the wall time, it does not count the time the
-// thread waits for a processor on a busy machine.
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 // The rows of the calls grid that its viewport shows, whole or in part, and how many of them an
 // urgency level colours (their urgency cell names the level rather than "Closed" or "Overdue").
 std::pair<int, int> urgencyOfVisibleRows(BandedGrid &grid)
@@ -123,32 +97,17 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&](const QString &name, const QString &fallback = QString()) {
-        const int i = int(args.indexOf(name));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
-    const int levels = option(QStringLiteral("--levels"), QStringLiteral("20")).toInt();
-    const int repaints = qMax(1, option(QStringLiteral("--repaints"), QStringLiteral("50")).toInt());
+    const BenchArgs args(app.arguments());
+    const int levels = args.value(QStringLiteral("--levels"), QStringLiteral("20")).toInt();
+    const int repaints =
+        qMax(1, args.value(QStringLiteral("--repaints"), QStringLiteral("50")).toInt());
     try {
-        SqliteEngine engine;
-        const QString user = option(QStringLiteral("--user"));
-        engine.open({QStringLiteral("SQLite"), option(QStringLiteral("--database")),
-                     option(QStringLiteral("--workgroup"))},
-                    user, qEnvironmentVariable("VELLOMAR_PASSWORD"));
-
-        // As after the login.
-        TKELDMainMDIForm main;
-        main.Session.UserName = user;
-        main.Session.RightsLevel = 4;
-        TDataModule1 dm(&engine);
-        LoadedConstants constants;
-        LoadDBConstants(*dm.ValueCategoryADOTable, *dm.ValueListADOTable,
-                        *dm.ValuesListOrgTypeADOQuery, constants);
-        ConnectAll(dm.datasetsInOrder());
+        LoggedIn session(args);
+        TKELDMainMDIForm &main = session.main;
+        TDataModule1 &dm = session.dm;
         SystemParameters parameters;
         ReadSystemParameters(*dm.ADOQuery1, parameters);
-        const CallsContext ctx{main, dm, constants, parameters};
+        const CallsContext ctx{main, dm, session.constants, parameters};
         CallsCommands::wireDataModuleHooks(ctx);
         Dataset &calls = *dm.CallsByOrgIDADOQuery;
 
@@ -183,7 +142,7 @@ int main(int argc, char **argv)
 
         // 2. Repaints of a screen full of calls, with many urgency levels.
         {
-            ExtraUrgencyLevels extra(engine, levels);
+            ExtraUrgencyLevels extra(session.engine, levels);
             dm.UrgencyADOTable->requery();
             // A large screen with the calls taking nearly all of it.
             form->resize(1920, 1080);

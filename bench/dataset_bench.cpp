@@ -4,13 +4,12 @@
 //   dataset_bench --database DB --workgroup WG --user NAME [--sql "SELECT ..."]
 //
 // Prints one line per measurement (milliseconds) and the resident memory after the jumps.
+#include "BenchCommandLine.h"
 #include "Dataset.h"
-#include "SqliteEngine.h"
+#include "ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include "ResidentMemory.h"
-
 #include <QFile>
 #include <cstdio>
 
@@ -18,16 +17,12 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    auto option = [&](const QString &name, const QString &fallback = QString()) {
-        const int i = int(args.indexOf(name));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
-    const QString sql = option(QStringLiteral("--sql"), QStringLiteral("SELECT * FROM tblCall ORDER BY DueDate"));
+    const BenchArgs args(app.arguments().mid(1));
+    const QString sql = args.value(QStringLiteral("--sql"),
+                                   QStringLiteral("SELECT * FROM tblCall ORDER BY DueDate"));
     try {
         SqliteEngine engine;
-        engine.open({QStringLiteral("SQLite"), option(QStringLiteral("--database")), option(QStringLiteral("--workgroup"))},
-                    option(QStringLiteral("--user")), qEnvironmentVariable("VELLOMAR_PASSWORD"));
+        openBenchDatabase(engine, args);
         Dataset ds(&engine);
         ds.setSql(sql);
         QElapsedTimer t;

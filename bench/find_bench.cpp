@@ -10,19 +10,15 @@
 // program runs it (translated for SQLite) with its parameter values set. Prints one line per
 // search: "NAME: best ms (processor ms), rows; open ms (processor ms)", the last the opening of
 // the result query alone, without the window's painting.
-#include "DatabaseConnection.h"
+#include "BenchSession.h"
+#include "DBGrid.h"
 #include "DataSource.h"
 #include "Dataset.h"
 #include "FindParts.h"
 #include "FindStatements.h"
-#include "LoadedConstants.h"
-#include "SqliteEngine.h"
 #include "TDBGridPlus.h"
-#include "TDataModule1.h"
 #include "TFindForm.h"
 #include "TFindOrgForm.h"
-#include "TKELDMainMDIForm.h"
-#include "DBGrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,18 +29,10 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <limits>
 
 namespace {
-
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 int scalar(Engine &engine, const QString &sql)
 {
@@ -104,36 +92,21 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&](const QString &name, const QString &fallback = QString()) {
-        const int i = int(args.indexOf(name));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
-    const QString dir = option(QStringLiteral("--statements"), QDir::tempPath());
-    const int runs = qMax(1, option(QStringLiteral("--runs"), QStringLiteral("10")).toInt());
-    const QString orgText = option(QStringLiteral("--org"), QStringLiteral("ton"));
-    const QString peopleText = option(QStringLiteral("--people"), QStringLiteral("son"));
-    const QString notesText = option(QStringLiteral("--notes"), QStringLiteral("the"));
-    const QString nameText = option(QStringLiteral("--name"), QStringLiteral("son"));
-    const QString phoneText = option(QStringLiteral("--phone"), QStringLiteral("496"));
+    const BenchArgs args(app.arguments());
+    const QString dir = args.value(QStringLiteral("--statements"), QDir::tempPath());
+    const int runs = qMax(1, args.value(QStringLiteral("--runs"), QStringLiteral("10")).toInt());
+    const QString orgText = args.value(QStringLiteral("--org"), QStringLiteral("ton"));
+    const QString peopleText = args.value(QStringLiteral("--people"), QStringLiteral("son"));
+    const QString notesText = args.value(QStringLiteral("--notes"), QStringLiteral("the"));
+    const QString nameText = args.value(QStringLiteral("--name"), QStringLiteral("son"));
+    const QString phoneText = args.value(QStringLiteral("--phone"), QStringLiteral("496"));
     try {
-        SqliteEngine engine;
-        const QString user = option(QStringLiteral("--user"));
-        engine.open({QStringLiteral("SQLite"), option(QStringLiteral("--database")),
-                     option(QStringLiteral("--workgroup"))},
-                    user, qEnvironmentVariable("VELLOMAR_PASSWORD"));
-
-        // As after the login.
-        TKELDMainMDIForm main;
-        main.Session.UserName = user;
-        main.Session.RightsLevel = 4;
+        LoggedIn session(args);
+        Engine &engine = session.engine;
+        TKELDMainMDIForm &main = session.main;
+        TDataModule1 &dm = session.dm;
         main.resize(1200, 800);
-        TDataModule1 dm(&engine);
-        LoadedConstants constants;
-        LoadDBConstants(*dm.ValueCategoryADOTable, *dm.ValueListADOTable,
-                        *dm.ValuesListOrgTypeADOQuery, constants);
-        ConnectAll(dm.datasetsInOrder());
-        const DirectoryContext ctx{main, dm, constants};
+        const DirectoryContext ctx{main, dm, session.constants};
 
         // The notes searches run over the organisation with the most calls and the call with
         // the most actions, with the browser open hiding completed rows.
@@ -146,7 +119,8 @@ int main(int argc, char **argv)
         QWidget browser;
         main.CallsActionsForm = &browser;
         main.browserShowsCompleted = [] { return false; };
-        const QString openOnly = FindStatements::openOnlyFilter(true, false, constants.StatusClosedID);
+        const QString openOnly =
+            FindStatements::openOnlyFilter(true, false, session.constants.StatusClosedID);
 
         // The People window's list, which the people search positions.
         Dataset people(&engine);

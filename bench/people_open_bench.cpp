@@ -7,78 +7,33 @@
 // The loading after login (data module, constants, shared datasets) is done first and not
 // timed. Prints the time (milliseconds), its parts, the number of people and organisations and
 // the resident memory afterwards.
-#include "DatabaseConnection.h"
+#include "BenchSession.h"
 #include "Dataset.h"
 #include "DirectoryContext.h"
 #include "Field.h"
-#include "LoadedConstants.h"
 #include "ResidentMemory.h"
-#include "SqliteEngine.h"
-#include "TDataModule1.h"
-#include "TKELDMainMDIForm.h"
 #include "TPeopleForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <cstdio>
-#include <ctime>
-
-namespace {
-
-// Counts the paint events of the widget it watches.
-struct PaintCounter : QObject
-{
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-// The processor time of the calling thread, which leaves out waits for a busy processor.
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&](const QString &name) {
-        const int i = int(args.indexOf(name));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
-    };
+    const BenchArgs args(app.arguments());
     try {
-        SqliteEngine engine;
-        const QString user = option(QStringLiteral("--user"));
-        engine.open({QStringLiteral("SQLite"), option(QStringLiteral("--database")),
-                     option(QStringLiteral("--workgroup"))},
-                    user, qEnvironmentVariable("VELLOMAR_PASSWORD"), Engine::Mode::ReadOnly);
+        LoggedIn session(args, Engine::Mode::ReadOnly);
+        TKELDMainMDIForm &main = session.main;
 
-        // As after the login; the window is told it is over live data.
-        TKELDMainMDIForm main;
-        main.Session.UserName = user;
-        main.Session.RightsLevel = 4;
+        // The window is told it is over live data.
         main.isReadOnly = [] { return false; };
         main.resize(1200, 800);
         main.show();
-        TDataModule1 dm(&engine);
-        LoadedConstants constants;
-        LoadDBConstants(*dm.ValueCategoryADOTable, *dm.ValueListADOTable,
-                        *dm.ValuesListOrgTypeADOQuery, constants);
-        ConnectAll(dm.datasetsInOrder());
         app.processEvents();
-        const DirectoryContext ctx{main, dm, constants};
+        const DirectoryContext ctx{main, session.dm, session.constants};
 
         QElapsedTimer t;
         t.start();

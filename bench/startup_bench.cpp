@@ -3,17 +3,16 @@
 // ConnectAll opens, each limited to its first 50 rows, in the engine's own SQL.
 //
 //   startup_bench --database DB --workgroup WG --user NAME --statements OUT.sql
+#include "BenchCommandLine.h"
 #include "DatabaseConnection.h"
 #include "LoadedConstants.h"
+#include "ResidentMemory.h"
 #include "RightsLevel.h"
-#include "SqliteEngine.h"
 #include "SystemParameters.h"
 #include "TDataModule1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include "ResidentMemory.h"
-
 #include <QFile>
 #include <cstdio>
 
@@ -22,15 +21,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&](const QString &name) {
-        const int i = int(args.indexOf(name));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
-    };
+    const BenchArgs args(app.arguments());
     try {
         SqliteEngine engine;
-        engine.open({QStringLiteral("SQLite"), option(QStringLiteral("--database")), option(QStringLiteral("--workgroup"))},
-                    option(QStringLiteral("--user")), qEnvironmentVariable("VELLOMAR_PASSWORD"));
+        openBenchDatabase(engine, args);
         QElapsedTimer t;
         t.start();
         TDataModule1 dm(&engine);
@@ -39,11 +33,12 @@ int main(int argc, char **argv)
         ConnectAll(dm.datasetsInOrder());
         SystemParameters parameters;
         ReadSystemParameters(*dm.ADOQuery1, parameters);
-        const int level = ComputeRightsLevel(engine.catalog(), option(QStringLiteral("--user")));
+        const int level =
+            ComputeRightsLevel(engine.catalog(), args.value(QStringLiteral("--user")));
         std::printf("loading after login: %.1f ms (rights level %d)\n", t.nsecsElapsed() / 1e6, level);
         std::printf("resident memory: %ld MB\n", residentKb() / 1024);
 
-        QFile out(option(QStringLiteral("--statements")));
+        QFile out(args.value(QStringLiteral("--statements")));
         if (out.open(QIODevice::WriteOnly)) {
             for (Dataset *d : dm.datasetsInOrder()) {
                 if (!d->isActive())

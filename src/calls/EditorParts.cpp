@@ -1,13 +1,16 @@
 #include "EditorParts.h"
 
+#include "Clock.h"
+#include "DBLookupCombo.h"
 #include "Dataset.h"
 #include "Field.h"
+#include "RunGuarded.h"
 #include "TDBDateTimePanel.h"
 #include "TKELDMainMDIForm.h"
-#include "Clock.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QToolButton>
 
 namespace EditorParts {
 namespace {
@@ -64,6 +67,18 @@ void zoomToOrganisation(TKELDMainMDIForm &main, const QVariant &orgId)
     main.execute(QStringLiteral("OrgsPeople1"));
     if (main.OrgForm && main.locateOrganisation && hasKey(orgId))
         main.locateOrganisation(main.OrgForm, orgId.toInt());
+}
+
+ChooserRow addZoomChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
+                             const ChooserBinding &binding, const QString &name,
+                             std::function<void()> zoom)
+{
+    const ChooserRow r = addChooserRow(grid, row, column, parent, binding);
+    r.chooser->setObjectName(name + QLatin1String("DBLookupCombo"));
+    r.button->setObjectName(name + QLatin1String("ZoomButton"));
+    QObject::connect(r.button, &QToolButton::clicked, r.button,
+                     [zoom = std::move(zoom)] { runGuarded(zoom); });
+    return r;
 }
 
 TDBDateTimePanel *addDueDateRow(QGridLayout *grid, int row, QWidget *parent, DataSource *source,

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class DBLookupCombo;
 class DBText;
@@ -30,9 +31,19 @@ using FormParts::addDisplayRow;
 using FormParts::describeByValue;
 using FormParts::captionFor;
 using FormParts::bindCommand;
-using FormParts::findIcon;
-using FormParts::closeIcon;
+using FormParts::findToolButton;
+using FormParts::closeToolButton;
+using FormParts::titleLabel;
+using FormParts::pushButton;
+using FormParts::addValuesChooserRow;
 using FormParts::BusySaving;
+
+// A chooser whose "..." button shows the chosen row in a directory window: the chooser and the
+// button take the object names <name>DBLookupCombo and <name>ZoomButton ("Owner":
+// OwnerDBLookupCombo, OwnerZoomButton); a click runs zoom, guarded.
+ChooserRow addZoomChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
+                             const ChooserBinding &binding, const QString &name,
+                             std::function<void()> zoom);
 
 // The "When Due:" row: a date and time panel over the source's DueDate that proposes now plus
 // the site's due-date duration for a new record.

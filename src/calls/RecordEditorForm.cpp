@@ -11,22 +11,20 @@
 #include "FieldControl.h"
 #include "Prompter.h"
 #include "RecordKeys.h"
-#include "RecordPosition.h"
+#include "RecordPositionIndicator.h"
 #include "RunGuarded.h"
 #include "TDBDateTimePanel.h"
-#include "UserFieldLabels.h"
+#include "UserFieldsPanel.h"
 #include "Clock.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, QWidget *parent)
@@ -64,27 +62,14 @@ RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, 
     ControlColors::applyIdentifier(IdentifierDBText);
     EditorParts::describeByValue(IdentifierDBText);
 
-    FindButton = new QToolButton(this);
-    FindButton->setObjectName(QStringLiteral("FindButton"));
-    FindButton->setIcon(EditorParts::findIcon());
-    FindButton->setToolTip(tr("Ctrl-F"));
-    FindButton->setAccessibleName(tr("Ctrl-F"));
-    FindButton->setFocusPolicy(Qt::TabFocus);
-    connect(FindButton, &QToolButton::clicked, this, [this] { runGuarded([this] { findRecord(); }); });
+    FindButton = EditorParts::findToolButton(
+        this, [this] { runGuarded([this] { findRecord(); }); });
 
-    RecordPositionLabel = new QLabel(this);
-    RecordPositionLabel->setObjectName(QStringLiteral("RecordPositionLabel"));
+    RecordPositionLabel = new RecordPositionIndicator(m_source, this);
     RecordPositionLabel->setMinimumWidth(56);
-    RecordPositionLabel->setAlignment(Qt::AlignCenter);
-    RecordPositionLabel->setAccessibleDescription(tr("Record position"));
 
-    CloseToolButton = new QToolButton(this);
-    CloseToolButton->setObjectName(QStringLiteral("CloseToolButton"));
-    CloseToolButton->setIcon(EditorParts::closeIcon());
-    CloseToolButton->setToolTip(tr("Close"));
-    CloseToolButton->setAccessibleName(tr("Close"));
-    CloseToolButton->setFocusPolicy(Qt::TabFocus);
-    connect(CloseToolButton, &QToolButton::clicked, this, [this] { runGuarded([this] { close(); }); });
+    CloseToolButton =
+        EditorParts::closeToolButton(this, [this] { runGuarded([this] { close(); }); });
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(DBNavigator1);
@@ -98,49 +83,23 @@ RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
-    UserFieldsPage = new QWidget(PageControl1);
-    UserFieldsPage->setObjectName(QStringLiteral("UserFieldsPage"));
-    auto *userGrid = new QGridLayout(UserFieldsPage);
-    for (int i = 0; i < 5; ++i) {
-        auto *edit = new DBEdit(UserFieldsPage);
-        edit->setObjectName(QStringLiteral("User%1DBEdit").arg(i + 1));
-        edit->setDataSource(m_source);
-        edit->setDataField(QStringLiteral("User%1").arg(i + 1));
-        auto *label = new QLabel(UserFieldsPage);
-        label->setObjectName(QStringLiteral("User%1Label").arg(i + 1));
-        label->setBuddy(edit);
-        label->setMinimumWidth(110);
-        userGrid->addWidget(label, i, 0);
-        userGrid->addWidget(edit, i, 1);
-        UserFieldLabels[size_t(i)] = label;
-        UserFieldEdits[size_t(i)] = edit;
-    }
-    userGrid->setColumnStretch(1, 1);
-    userGrid->setRowStretch(5, 1);
+    UserFieldsPage = new UserFieldsPanel(m_source, PageControl1);
+    UserFieldLabels = UserFieldsPage->labels();
+    UserFieldEdits = UserFieldsPage->edits();
     PageControl1->addTab(UserFieldsPage, tr("User Fields"));
 
-    CancelButton = new QPushButton(tr("&Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAccessibleName(tr("Cancel"));
-    connect(CancelButton, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { CancelButtonClick(); }); });
-    DoneButton = new QPushButton(tr("&Done"), this);
-    DoneButton->setObjectName(QStringLiteral("DoneButton"));
-    DoneButton->setAccessibleName(tr("Done"));
-    connect(DoneButton, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { DoneButtonClick(); }); });
+    CancelButton = EditorParts::pushButton(this, tr("&Cancel"), "CancelButton", [this] {
+        runGuarded([this] { CancelButtonClick(); });
+    });
+    DoneButton = EditorParts::pushButton(this, tr("&Done"), "DoneButton", [this] {
+        runGuarded([this] { DoneButtonClick(); });
+    });
     // An archive is read-only: nothing to save.
     DoneButton->setVisible(!ctx.archive());
 
     m_mainLayout = new QVBoxLayout(this);
     m_mainLayout->addLayout(bar);
     m_mainLayout->addWidget(PageControl1, 1);
-
-    // The indicator follows the dataset however it moves or changes state.
-    connect(m_source, &DataSource::recordChanged, this, &RecordEditorForm::refreshPosition);
-    connect(m_source, &DataSource::dataSetChanged, this, &RecordEditorForm::refreshPosition);
-    connect(m_source, &DataSource::activeChanged, this, &RecordEditorForm::refreshPosition);
-    connect(m_source, &DataSource::stateChanged, this, &RecordEditorForm::refreshPosition);
 }
 
 RecordEditorForm::~RecordEditorForm() = default;
@@ -168,6 +127,19 @@ QBoxLayout *RecordEditorForm::makeButtonRow(QPushButton *closeRecordButton)
     row->addWidget(closeRecordButton);
     row->addWidget(DoneButton);
     return row;
+}
+
+FormParts::ChooserRow RecordEditorForm::addOwnerRow(QGridLayout *grid, int row, QWidget *parent)
+{
+    return EditorParts::addZoomChooserRow(
+        grid, row, 0, parent,
+        EditorParts::ChooserBinding{tr("Owner:"), m_source, QStringLiteral("OwnerID"),
+                                    m_ctx.dm.OwnerDataSource, QStringLiteral("PersonID"),
+                                    QStringLiteral("Name"), tr("Show the owner in People")},
+        QStringLiteral("Owner"), [this] {
+            EditorParts::zoomToPerson(m_ctx.main,
+                                      EditorParts::currentKey(dataset(), QStringLiteral("OwnerID")));
+        });
 }
 
 void RecordEditorForm::setModeControls(const QList<QWidget *> &controls, DBMemo *notes,
@@ -217,26 +189,17 @@ QDateTime RecordEditorForm::stampInputTime()
 
 void RecordEditorForm::LoadUserFieldLabels()
 {
-    ::LoadUserFieldLabels(*m_labelQuery, UserFieldLabels);
-    for (int i = 0; i < 5; ++i) {
-        const QString caption = UserFieldLabels[size_t(i)]->text();
-        UserFieldEdits[size_t(i)]->setAccessibleName(
-            caption.isEmpty() ? QStringLiteral("User%1").arg(i + 1) : caption);
-    }
+    UserFieldsPage->loadCaptions(*m_labelQuery);
 }
 
 void RecordEditorForm::reloadUserFieldLabels()
 {
-    if (m_labelQuery->isActive())
-        m_labelQuery->requery();
-    LoadUserFieldLabels();
+    UserFieldsPage->reloadCaptions(*m_labelQuery);
 }
 
 void RecordEditorForm::refreshPosition()
 {
-    const Dataset *d = m_source->dataset();
-    RecordPositionLabel->setText(d ? recordPositionText(*d) : QStringLiteral("None"));
-    RecordPositionLabel->setAccessibleName(RecordPositionLabel->text());
+    RecordPositionLabel->refresh();
 }
 
 void RecordEditorForm::CancelButtonClick()
@@ -284,24 +247,15 @@ void RecordEditorForm::windowClosed()
 
 bool RecordEditorForm::handleKey(QObject *watched, QKeyEvent *key)
 {
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (RecordKeys::escapeBelongsTo(watched))
-            return false;
-        runGuarded([this] { CancelButtonClick(); });
-        return true;
-    }
-    if (RecordKeys::isFindKey(key)) {
-        runGuarded([this] { findRecord(); });
-        return true;
-    }
-    const auto button = RecordKeys::moveButton(key);
-    if (!button)
-        return false;
-    // A row being entered stays where it is: moving would save or drop it.
-    if (m_source->dataset() && m_source->dataset()->isActive() && !dataset().isEditing())
-        runGuarded([&] { DBNavigator1->doAction(*button); });
-    return true;
+    RecordKeys::Actions actions;
+    actions.cancel = [this] { runGuarded([this] { CancelButtonClick(); }); };
+    actions.find = [this] { runGuarded([this] { findRecord(); }); };
+    actions.move = [this](DBNavigator::Button button) {
+        // A row being entered stays where it is: moving would save or drop it.
+        if (m_source->dataset() && m_source->dataset()->isActive() && !dataset().isEditing())
+            runGuarded([&] { DBNavigator1->doAction(button); });
+    };
+    return RecordKeys::handle(watched, key, actions);
 }
 
 void RecordEditorForm::keyPressEvent(QKeyEvent *event)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "CallsContext.h"
+#include "FormParts.h"
+#include "RecordPositionIndicator.h"
 #include "UserFieldLabels.h"
+#include "UserFieldsPanel.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -9,19 +12,12 @@
 #include <array>
 #include <functional>
 
-class DBEdit;
 class DBMemo;
 class DBNavigator;
-class DBText;
-class DataSource;
-class Dataset;
 class QBoxLayout;
 class QCloseEvent;
 class QKeyEvent;
-class QLabel;
-class QPushButton;
 class QTabWidget;
-class QToolButton;
 class QVBoxLayout;
 
 // What the call and action editors have in common. Each edits the current row of one shared
@@ -43,10 +39,10 @@ public:
     DBNavigator *DBNavigator1;
     DBText *IdentifierDBText;           // the record's number, lime on black
     QToolButton *FindButton;            // hint "Ctrl-F"
-    QLabel *RecordPositionLabel;
+    RecordPositionIndicator *RecordPositionLabel;
     QToolButton *CloseToolButton;
     QTabWidget *PageControl1;
-    QWidget *UserFieldsPage;
+    UserFieldsPanel *UserFieldsPage;
     std::array<QLabel *, 5> UserFieldLabels{};
     std::array<DBEdit *, 5> UserFieldEdits{};
     QPushButton *CancelButton;
@@ -93,6 +89,9 @@ protected:
     QVBoxLayout *mainLayout() const { return m_mainLayout; }
     // "&Cancel", the window's close-record button (shown in view mode only) and "&Done".
     QBoxLayout *makeButtonRow(QPushButton *closeRecordButton);
+    // "Owner:", a chooser of the staff for the record's OwnerID, in the first columns of the
+    // grid's row; its "..." button shows the owner in the People window.
+    FormParts::ChooserRow addOwnerRow(QGridLayout *grid, int row, QWidget *parent);
 
     // The controls only add mode opens, the notes memo and the page shown in add mode.
     void setModeControls(const QList<QWidget *> &controls, DBMemo *notes, QWidget *detailsPage,

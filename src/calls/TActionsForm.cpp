@@ -63,11 +63,6 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
         display->setEnabled(false);
         EditorParts::describeByValue(display);
     }
-    auto *title = new QLabel(tr("Action"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    title->setFont(bold);
     auto *heading = new QHBoxLayout;
     heading->addWidget(EditorParts::captionFor(ActionIDDBText, tr("ActionID:"), this));
     heading->addWidget(ActionIDDBText);
@@ -78,7 +73,7 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     heading->addWidget(EditorParts::captionFor(CallIDDBText, tr("CallID:"), this));
     heading->addWidget(CallIDDBText);
     heading->addSpacing(8);
-    heading->addWidget(title);
+    heading->addWidget(EditorParts::titleLabel(tr("Action"), this));
     mainLayout()->insertLayout(1, heading);
 
     // ---- "Action Details"
@@ -86,32 +81,43 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     ActionDetailsPage->setObjectName(QStringLiteral("ActionDetailsPage"));
     QWidget *page = ActionDetailsPage;
     auto *choosers = new QGridLayout;
-    const auto owner = EditorParts::addChooserRow(
-        choosers, 0, 0, page,
-        ChooserBinding{tr("Owner:"), action, QStringLiteral("OwnerID"), dm.OwnerDataSource,
-                    QStringLiteral("PersonID"), QStringLiteral("Name"), tr("Show the owner in People")});
-    const auto organisation = EditorParts::addChooserRow(
+    const auto owner = addOwnerRow(choosers, 0, page);
+    const auto organisation = EditorParts::addZoomChooserRow(
         choosers, 1, 0, page,
         ChooserBinding{tr("Organisation:"), action, QStringLiteral("OrgName"),
                     dm.AllOrgsNameDataSource, QStringLiteral("OrgId"),
                     QStringLiteral("OrganizationName"),
-                    tr("Show the organisation in Organisations and People")});
-    const auto contact = EditorParts::addChooserRow(
+                    tr("Show the organisation in Organisations and People")},
+        QStringLiteral("Organisation"), [this] {
+            EditorParts::zoomToOrganisation(
+                m_ctx.main, EditorParts::currentKey(actions(), QStringLiteral("OrgID")));
+        });
+    const auto contact = EditorParts::addZoomChooserRow(
         choosers, 2, 0, page,
         ChooserBinding{tr("Contact:"), action, QStringLiteral("ContactID"),
                     dm.PersonNameByActionOrgIDDataSource, QStringLiteral("PersonID"),
-                    QStringLiteral("Name"), tr("Show the contact in People")});
-    const auto method = EditorParts::addChooserRow(
+                    QStringLiteral("Name"), tr("Show the contact in People")},
+        QStringLiteral("Contact"), [this] {
+            EditorParts::zoomToContact(
+                m_ctx.main,
+                {EditorParts::currentKey(actions(), QStringLiteral("ContactID")),
+                 EditorParts::currentKey(calls(), QStringLiteral("ContactID"))},
+                EditorParts::currentKey(*m_ctx.dm.OrgADOQuery, QStringLiteral("OrgId")));
+        });
+    TKELDMainMDIForm &main = ctx.main;
+    const auto method = EditorParts::addValuesChooserRow(
         choosers, 3, 0, page,
         ChooserBinding{tr("Action Method:"), action, QStringLiteral("MethodID"),
                     dm.ValuesListMethodDataSource, QStringLiteral("ValueID"),
-                    QStringLiteral("Description"), tr("Call Method values")});
+                    QStringLiteral("Description"), tr("Call Method values")},
+        main.action(QStringLiteral("ValuesListCallMethod")), QStringLiteral("Method"));
     DueDateDBDateTimePanel = EditorParts::addDueDateRow(choosers, 4, page, action, ctx.parameters.DueDateDuration);
-    const auto status = EditorParts::addChooserRow(
+    const auto status = EditorParts::addValuesChooserRow(
         choosers, 5, 0, page,
         ChooserBinding{tr("Status:"), action, QStringLiteral("StatusID"),
                     dm.ValuesListStatusDataSource, QStringLiteral("ValueID"),
-                    QStringLiteral("Description"), tr("Status values")});
+                    QStringLiteral("Description"), tr("Status values")},
+        main.action(QStringLiteral("ValuesListStatus")), QStringLiteral("Status"));
     choosers->setColumnStretch(1, 1);
 
     OwnerDBLookupCombo = owner.chooser;
@@ -124,16 +130,6 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     MethodValuesButton = method.button;
     StatusDBLookupCombo = status.chooser;
     StatusValuesButton = status.button;
-    OwnerDBLookupCombo->setObjectName(QStringLiteral("OwnerDBLookupCombo"));
-    OwnerZoomButton->setObjectName(QStringLiteral("OwnerZoomButton"));
-    OrganisationDBLookupCombo->setObjectName(QStringLiteral("OrganisationDBLookupCombo"));
-    OrganisationZoomButton->setObjectName(QStringLiteral("OrganisationZoomButton"));
-    ContactDBLookupCombo->setObjectName(QStringLiteral("ContactDBLookupCombo"));
-    ContactZoomButton->setObjectName(QStringLiteral("ContactZoomButton"));
-    MethodDBLookupCombo->setObjectName(QStringLiteral("MethodDBLookupCombo"));
-    MethodValuesButton->setObjectName(QStringLiteral("MethodValuesButton"));
-    StatusDBLookupCombo->setObjectName(QStringLiteral("StatusDBLookupCombo"));
-    StatusValuesButton->setObjectName(QStringLiteral("StatusValuesButton"));
 
     auto *displays = new QGridLayout;
     PhoneExternalDBText = EditorParts::addDisplayRow(displays, 0, 0, page, tr("Phone:"), action,
@@ -158,32 +154,6 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     NotesDBMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     NotesDBMemo->setFixedHeight(120);
 
-    TKELDMainMDIForm &main = ctx.main;
-    EditorParts::bindCommand(MethodValuesButton, main.action(QStringLiteral("ValuesListCallMethod")),
-                             tr("Call Method values"));
-    EditorParts::bindCommand(StatusValuesButton, main.action(QStringLiteral("ValuesListStatus")),
-                             tr("Status values"));
-    connect(OwnerZoomButton, &QToolButton::clicked, this, [this] {
-        runGuarded([this] {
-            EditorParts::zoomToPerson(m_ctx.main,
-                                      EditorParts::currentKey(actions(), QStringLiteral("OwnerID")));
-        });
-    });
-    connect(OrganisationZoomButton, &QToolButton::clicked, this, [this] {
-        runGuarded([this] {
-            EditorParts::zoomToOrganisation(m_ctx.main,
-                                            EditorParts::currentKey(actions(), QStringLiteral("OrgID")));
-        });
-    });
-    connect(ContactZoomButton, &QToolButton::clicked, this, [this] {
-        runGuarded([this] {
-            EditorParts::zoomToContact(
-                m_ctx.main,
-                {EditorParts::currentKey(actions(), QStringLiteral("ContactID")),
-                 EditorParts::currentKey(calls(), QStringLiteral("ContactID"))},
-                EditorParts::currentKey(*m_ctx.dm.OrgADOQuery, QStringLiteral("OrgId")));
-        });
-    });
 
     CloseActionButton = new QPushButton(tr("Clo&se Action"), this);
     CloseActionButton->setObjectName(QStringLiteral("CloseActionButton"));

@@ -38,16 +38,6 @@ constexpr int kAdministrators = 4;   // the rights level of "CallAdmins"
 
 const QString kNotes = QStringLiteral("Notes");
 
-QLabel *titleLabel(const QString &text, QWidget *parent)
-{
-    auto *title = new QLabel(text, parent);
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    return title;
-}
-
 } // namespace
 
 TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
@@ -85,7 +75,7 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     heading->addWidget(EditorParts::captionFor(OrganisationDBText, tr("Organisation:"), this));
     heading->addWidget(OrganisationDBText, 1);
     heading->addSpacing(12);
-    heading->addWidget(titleLabel(tr("Call"), this));
+    heading->addWidget(EditorParts::titleLabel(tr("Call"), this));
     mainLayout()->insertLayout(1, heading);
 
     // ---- "Call Details"
@@ -100,31 +90,37 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
 
     auto *fields = new QGridLayout;
     QWidget *page = CallDetailsPage;
-    const auto owner = EditorParts::addChooserRow(
-        fields, 0, 0, page,
-        ChooserBinding{tr("Owner:"), call, QStringLiteral("OwnerID"), dm.OwnerDataSource,
-                    QStringLiteral("PersonID"), QStringLiteral("Name"), tr("Show the owner in People")});
-    const auto contact = EditorParts::addChooserRow(
+    const auto owner = addOwnerRow(fields, 0, page);
+    const auto contact = EditorParts::addZoomChooserRow(
         fields, 1, 0, page,
         ChooserBinding{tr("Contact:"), call, QStringLiteral("ContactID"),
                     dm.PersonNameByOrgIDDataSource, QStringLiteral("PersonID"),
-                    QStringLiteral("Name"), tr("Show the contact in People")});
-    const auto type = EditorParts::addChooserRow(
+                    QStringLiteral("Name"), tr("Show the contact in People")},
+        QStringLiteral("Contact"), [this] {
+            EditorParts::zoomToContact(
+                m_ctx.main, {EditorParts::currentKey(calls(), QStringLiteral("ContactID"))},
+                EditorParts::currentKey(*m_ctx.dm.OrgADOQuery, QStringLiteral("OrgId")));
+        });
+    TKELDMainMDIForm &main = ctx.main;
+    const auto type = EditorParts::addValuesChooserRow(
         fields, 2, 0, page,
         ChooserBinding{tr("Call Type:"), call, QStringLiteral("TypeID"),
                     dm.ValuesListCallTypeDataSource, QStringLiteral("ValueID"),
-                    QStringLiteral("Description"), tr("Call Type values")});
-    const auto method = EditorParts::addChooserRow(
+                    QStringLiteral("Description"), tr("Call Type values")},
+        main.action(QStringLiteral("ValuesListCallType")), QStringLiteral("CallType"));
+    const auto method = EditorParts::addValuesChooserRow(
         fields, 3, 0, page,
         ChooserBinding{tr("Call Method:"), call, QStringLiteral("MethodID"),
                     dm.ValuesListMethodDataSource, QStringLiteral("ValueID"),
-                    QStringLiteral("Description"), tr("Call Method values")});
+                    QStringLiteral("Description"), tr("Call Method values")},
+        main.action(QStringLiteral("ValuesListCallMethod")), QStringLiteral("Method"));
     DueDateDBDateTimePanel = EditorParts::addDueDateRow(fields, 4, page, call, ctx.parameters.DueDateDuration);
-    const auto status = EditorParts::addChooserRow(
+    const auto status = EditorParts::addValuesChooserRow(
         fields, 5, 0, page,
         ChooserBinding{tr("Status:"), call, QStringLiteral("StatusID"),
                     dm.ValuesListStatusDataSource, QStringLiteral("ValueID"),
-                    QStringLiteral("Description"), tr("Status values")});
+                    QStringLiteral("Description"), tr("Status values")},
+        main.action(QStringLiteral("ValuesListStatus")), QStringLiteral("Status"));
     PhoneExternalDBText = EditorParts::addDisplayRow(fields, 6, 0, page, tr("Contact Phone:"),
                                                      call, QStringLiteral("PhoneExternal"));
     EmailDBText = EditorParts::addDisplayRow(fields, 7, 0, page, tr("Email:"), call,
@@ -135,11 +131,12 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
                                                  QStringLiteral("InputDate"));
     ResolvedDateDBText = EditorParts::addDisplayRow(fields, 10, 0, page, tr("When Resolved:"),
                                                     call, QStringLiteral("ResolvedDate"));
-    const auto resolution = EditorParts::addChooserRow(
+    const auto resolution = EditorParts::addValuesChooserRow(
         fields, 11, 0, page,
         ChooserBinding{tr("Resolution Type:"), call, QStringLiteral("ResolutionID"),
                     dm.ValuesListResolutionTypeDataSource, QStringLiteral("ValueID"),
-                    QStringLiteral("Description"), tr("Resolution Type values")});
+                    QStringLiteral("Description"), tr("Resolution Type values")},
+        main.action(QStringLiteral("ValuesListResolutionType")), QStringLiteral("Resolution"));
     fields->setColumnStretch(1, 1);
     fields->setRowStretch(12, 1);
 
@@ -158,41 +155,6 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     // The resolution is chosen when the call is closed, never here.
     ResolutionDBLookupCombo->setEnabled(false);
     ResolutionDBLookupCombo->setDataReadOnly(true);
-    OwnerDBLookupCombo->setObjectName(QStringLiteral("OwnerDBLookupCombo"));
-    OwnerZoomButton->setObjectName(QStringLiteral("OwnerZoomButton"));
-    ContactDBLookupCombo->setObjectName(QStringLiteral("ContactDBLookupCombo"));
-    ContactZoomButton->setObjectName(QStringLiteral("ContactZoomButton"));
-    CallTypeDBLookupCombo->setObjectName(QStringLiteral("CallTypeDBLookupCombo"));
-    CallTypeValuesButton->setObjectName(QStringLiteral("CallTypeValuesButton"));
-    MethodDBLookupCombo->setObjectName(QStringLiteral("MethodDBLookupCombo"));
-    MethodValuesButton->setObjectName(QStringLiteral("MethodValuesButton"));
-    StatusDBLookupCombo->setObjectName(QStringLiteral("StatusDBLookupCombo"));
-    StatusValuesButton->setObjectName(QStringLiteral("StatusValuesButton"));
-    ResolutionDBLookupCombo->setObjectName(QStringLiteral("ResolutionDBLookupCombo"));
-    ResolutionValuesButton->setObjectName(QStringLiteral("ResolutionValuesButton"));
-
-    TKELDMainMDIForm &main = ctx.main;
-    EditorParts::bindCommand(CallTypeValuesButton, main.action(QStringLiteral("ValuesListCallType")),
-                             tr("Call Type values"));
-    EditorParts::bindCommand(MethodValuesButton, main.action(QStringLiteral("ValuesListCallMethod")),
-                             tr("Call Method values"));
-    EditorParts::bindCommand(StatusValuesButton, main.action(QStringLiteral("ValuesListStatus")),
-                             tr("Status values"));
-    EditorParts::bindCommand(ResolutionValuesButton,
-                             main.action(QStringLiteral("ValuesListResolutionType")),
-                             tr("Resolution Type values"));
-    connect(OwnerZoomButton, &QToolButton::clicked, this, [this] {
-        runGuarded([this] {
-            EditorParts::zoomToPerson(m_ctx.main, EditorParts::currentKey(calls(), QStringLiteral("OwnerID")));
-        });
-    });
-    connect(ContactZoomButton, &QToolButton::clicked, this, [this] {
-        runGuarded([this] {
-            EditorParts::zoomToContact(
-                m_ctx.main, {EditorParts::currentKey(calls(), QStringLiteral("ContactID"))},
-                EditorParts::currentKey(*m_ctx.dm.OrgADOQuery, QStringLiteral("OrgId")));
-        });
-    });
 
     CloseCallButton = new QPushButton(tr("Clo&se Call"), this);
     CloseCallButton->setObjectName(QStringLiteral("CloseCallButton"));
@@ -255,7 +217,7 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     auto *actionsBar = new QHBoxLayout;
     actionsBar->addWidget(ActionsDBNavigator);
     actionsBar->addSpacing(12);
-    actionsBar->addWidget(titleLabel(tr("Actions"), ActionsPage));
+    actionsBar->addWidget(EditorParts::titleLabel(tr("Actions"), ActionsPage));
     actionsBar->addStretch(1);
     actionsBar->addWidget(ZoomActionsButton);
     auto *actionsLayout = new QVBoxLayout(ActionsPage);

@@ -35,7 +35,8 @@ bool isNoKey(const QVariant &key)
 
 } // namespace
 
-DBLookupCombo::DBLookupCombo(QWidget *parent) : QComboBox(parent), FieldControl(this)
+DBLookupCombo::DBLookupCombo(QWidget *parent)
+    : QComboBox(parent), FieldControl(this), m_list(this, [this] { reloadList(); })
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
@@ -49,49 +50,10 @@ void DBLookupCombo::followField()
     updateEditability();
 }
 
-void DBLookupCombo::setListSource(DataSource *source)
-{
-    for (const auto &c : std::as_const(m_listConnections))
-        disconnect(c);
-    m_listConnections.clear();
-    m_listSource = source;
-    if (source) {
-        m_listConnections << connect(source, &DataSource::datasetChanged, this,
-                                     &DBLookupCombo::reloadList)
-                          << connect(source, &DataSource::activeChanged, this,
-                                     &DBLookupCombo::reloadList)
-                          << connect(source, &DataSource::dataSetChanged, this,
-                                     &DBLookupCombo::reloadList);
-    }
-    reloadList();
-}
-
-void DBLookupCombo::setKeyField(const QString &name)
-{
-    m_keyField = name;
-    reloadList();
-}
-
-void DBLookupCombo::setListField(const QString &name)
-{
-    m_listField = name;
-    reloadList();
-}
-
 void DBLookupCombo::reloadList()
 {
     const QSignalBlocker quiet(this);
-    clear();
-    Dataset *list = m_listSource && m_listSource->isEnabled() ? m_listSource->dataset() : nullptr;
-    if (list && list->isActive()) {
-        const Field *key = list->findField(m_keyField);
-        const Field *shown = list->findField(m_listField);
-        if (key && shown) {
-            list->readAll();
-            for (int row = 0; row < list->recordCount(); ++row)
-                addItem(list->displayTextAt(row, *shown), list->valueAt(row, *key));
-        }
-    }
+    m_list.fill(*this);
     showField();
 }
 

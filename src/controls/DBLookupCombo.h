@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FieldControl.h"
+#include "LookupList.h"
 
 #include <QComboBox>
-#include <QPointer>
 
 // A choose-only list over the rows of a list dataset, bound to one field of the current record.
 //
@@ -18,12 +18,12 @@ class DBLookupCombo : public QComboBox, public FieldControl
 public:
     explicit DBLookupCombo(QWidget *parent = nullptr);
 
-    DataSource *listSource() const { return m_listSource; }
-    void setListSource(DataSource *source);
-    QString keyField() const { return m_keyField; }
-    void setKeyField(const QString &name);
-    QString listField() const { return m_listField; }
-    void setListField(const QString &name);
+    DataSource *listSource() const { return m_list.source(); }
+    void setListSource(DataSource *source) { m_list.setSource(source); }
+    QString keyField() const { return m_list.keyField(); }
+    void setKeyField(const QString &name) { m_list.setKeyField(name); }
+    QString listField() const { return m_list.listField(); }
+    void setListField(const QString &name) { m_list.setListField(name); }
 
     // The key the bound record holds (through the key field of a lookup field).
     QVariant currentKey() const;
@@ -48,8 +48,5 @@ private:
     bool editable() const;
     void choose(int index);
 
-    QPointer<DataSource> m_listSource;
-    QList<QMetaObject::Connection> m_listConnections;
-    QString m_keyField;
-    QString m_listField;
+    LookupList m_list;
 };

@@ -7,9 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -25,6 +28,56 @@ QToolButton *ellipsisButton(QWidget *parent, const QString &accessibleName)
     b->setToolTip(accessibleName);
     b->setAccessibleName(accessibleName);
     b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+// A tool-bar picture drawn at the tool bar's size on a transparent ground.
+QIcon drawnIcon(const std::function<void(QPainter &)> &draw)
+{
+    QPixmap pixmap(kIconSide, kIconSide);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    return QIcon(pixmap);
+}
+
+QIcon findIcon()
+{
+    return drawnIcon([](QPainter &p) {
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.8));
+        p.setBrush(QColor(0xD8, 0xE8, 0xFF));
+        p.drawEllipse(QRectF(2, 2, 8, 8));
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+    });
+}
+
+QIcon closeIcon()
+{
+    return drawnIcon([](QPainter &p) {
+        // an open door with an arrow leaving it
+        p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.4));
+        p.setBrush(QColor(0xC8, 0x9C, 0x60));
+        p.drawRect(QRectF(2, 2, 7, 12));
+        p.setPen(QPen(QColor(0xB0, 0x00, 0x00), 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(7, 8), QPointF(14, 8));
+        p.drawLine(QPointF(11.5, 5.5), QPointF(14, 8));
+        p.drawLine(QPointF(11.5, 10.5), QPointF(14, 8));
+    });
+}
+
+QToolButton *toolButton(QWidget *parent, const char *objectName, const QIcon &icon,
+                        const QString &hint, std::function<void()> click)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setIcon(icon);
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
+    b->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(b, &QToolButton::clicked, b, std::move(click));
     return b;
 }
 
@@ -74,6 +127,17 @@ ChooserRow addChooserRow(QGridLayout *grid, int row, int column, QWidget *parent
     return r;
 }
 
+ChooserRow addValuesChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
+                               const ChooserBinding &binding, QAction *command,
+                               const QString &name)
+{
+    const ChooserRow r = addChooserRow(grid, row, column, parent, binding);
+    r.chooser->setObjectName(name + QLatin1String("DBLookupCombo"));
+    r.button->setObjectName(name + QLatin1String("ValuesButton"));
+    bindCommand(r.button, command, binding.buttonName);
+    return r;
+}
+
 DBText *addDisplayRow(QGridLayout *grid, int row, int column, QWidget *parent,
                       const QString &caption, DataSource *source, const QString &field)
 {
@@ -99,37 +163,49 @@ void bindCommand(QToolButton *button, QAction *command, const QString &accessibl
     button->setAccessibleName(accessibleName);
 }
 
-QIcon findIcon()
+QToolButton *findToolButton(QWidget *parent, std::function<void()> click)
 {
-    QPixmap pixmap(kIconSide, kIconSide);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.8));
-    p.setBrush(QColor(0xD8, 0xE8, 0xFF));
-    p.drawEllipse(QRectF(2, 2, 8, 8));
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
-    p.end();
-    return QIcon(pixmap);
+    return toolButton(parent, "FindButton", findIcon(),
+                      QCoreApplication::translate("FormParts", "Ctrl-F"), std::move(click));
 }
 
-QIcon closeIcon()
+QToolButton *closeToolButton(QWidget *parent, std::function<void()> click)
 {
-    QPixmap pixmap(kIconSide, kIconSide);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    // an open door with an arrow leaving it
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.4));
-    p.setBrush(QColor(0xC8, 0x9C, 0x60));
-    p.drawRect(QRectF(2, 2, 7, 12));
-    p.setPen(QPen(QColor(0xB0, 0x00, 0x00), 1.8, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(7, 8), QPointF(14, 8));
-    p.drawLine(QPointF(11.5, 5.5), QPointF(14, 8));
-    p.drawLine(QPointF(11.5, 10.5), QPointF(14, 8));
-    p.end();
-    return QIcon(pixmap);
+    return toolButton(parent, "CloseToolButton", closeIcon(),
+                      QCoreApplication::translate("FormParts", "Close"), std::move(click));
+}
+
+QLabel *titleLabel(const QString &text, QWidget *parent)
+{
+    auto *title = new QLabel(text, parent);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    return title;
+}
+
+QPushButton *pushButton(QWidget *parent, const QString &caption, const char *objectName,
+                        std::function<void()> click)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setAccessibleName(plainCaption(caption));
+    QObject::connect(b, &QPushButton::clicked, b, std::move(click));
+    return b;
+}
+
+ListQuery makeListQuery(Engine *engine, QObject *owner, const char *queryName,
+                        const char *sourceName, const QString &sql)
+{
+    auto *query = new Dataset(engine, owner);
+    query->setObjectName(QLatin1String(queryName));
+    if (!sql.isEmpty())
+        query->setSql(sql);
+    query->setReadOnly(true);
+    auto *source = new DataSource(query, owner);
+    source->setObjectName(QLatin1String(sourceName));
+    return {query, source};
 }
 
 QString userFieldLabelSql(const QString &category)

@@ -1,22 +1,28 @@
 #pragma once
 
-#include <QIcon>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class DBLookupCombo;
 class DBText;
 class DataSource;
 class Dataset;
+class Engine;
 class QAction;
 class QGridLayout;
 class QLabel;
+class QObject;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
 // Pieces the record windows are built from: captions that name their controls, chooser rows
-// with a "..." button, display rows, the tool-bar pictures and the hourglass of a save.
+// with a "..." button, display rows, the tool-bar buttons and title, the windows' own list
+// queries and the hourglass of a save.
+//
+// A click runs what it is given as it is: a window passes its handler wrapped in its error guard.
 namespace FormParts {
 
 // "&Owner:" -> "Owner": a caption as assistive technology reads it.
@@ -50,6 +56,13 @@ struct ChooserBinding
 ChooserRow addChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
                          const ChooserBinding &binding);
 
+// A chooser of a values list whose "..." button runs the main window's command for that list
+// (named after binding.buttonName); the chooser and the button take the object names
+// <name>DBLookupCombo and <name>ValuesButton ("OrgType": OrgTypeDBLookupCombo).
+ChooserRow addValuesChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
+                               const ChooserBinding &binding, QAction *command,
+                               const QString &name);
+
 // A display-only view of one field under a caption, greyed; caption and display go into the
 // grid's row at column and column + 1. The caption names the display for assistive technology.
 DBText *addDisplayRow(QGridLayout *grid, int row, int column, QWidget *parent,
@@ -61,9 +74,28 @@ void describeByValue(DBText *display);
 // The "..." button runs the main window's command (a values-list command).
 void bindCommand(QToolButton *button, QAction *command, const QString &accessibleName);
 
-// The small pictures of the tool bar's find and close buttons.
-QIcon findIcon();
-QIcon closeIcon();
+// The tool bar's find button (FindButton): the find picture and the hint "Ctrl-F", which also
+// names it. Like the close button, it takes the focus from Tab only, never from a click.
+QToolButton *findToolButton(QWidget *parent, std::function<void()> click);
+// The tool bar's close button (CloseToolButton): the close picture and the hint "Close".
+QToolButton *closeToolButton(QWidget *parent, std::function<void()> click);
+// A window's title shown in its tool bar or heading: bold, a third larger than the text.
+QLabel *titleLabel(const QString &text, QWidget *parent);
+
+// A push button with its caption ("&Done"), named for assistive technology by the caption
+// without its accelerator ("Done").
+QPushButton *pushButton(QWidget *parent, const QString &caption, const char *objectName,
+                        std::function<void()> click);
+
+// A read-only query a window owns for a list it shows, with its data source; both named, the
+// statement set but not run.
+struct ListQuery
+{
+    Dataset *query = nullptr;
+    DataSource *source = nullptr;
+};
+ListQuery makeListQuery(Engine *engine, QObject *owner, const char *queryName,
+                        const char *sourceName, const QString &sql = QString());
 
 // The statement of a window's user-field captions: the values of one category ("Call User
 // Fields") by Sequence, Description first.

@@ -37,6 +37,11 @@ bool isFindKey(const QKeyEvent *key)
     return key->key() == Qt::Key_F && modifiersOf(key) == Qt::ControlModifier;
 }
 
+bool isCancelKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Escape && modifiersOf(key) == Qt::NoModifier;
+}
+
 bool escapeBelongsTo(QObject *watched)
 {
     if (auto *edit = qobject_cast<DBEdit *>(watched))
@@ -46,6 +51,25 @@ bool escapeBelongsTo(QObject *watched)
     if (auto *combo = qobject_cast<QComboBox *>(watched))
         return combo->view() && combo->view()->isVisible();
     return false;
+}
+
+bool handle(QObject *watched, const QKeyEvent *key, const Actions &actions)
+{
+    if (actions.cancel && isCancelKey(key)) {
+        if (escapeBelongsTo(watched))
+            return false;
+        actions.cancel();
+        return true;
+    }
+    if (actions.find && isFindKey(key)) {
+        actions.find();
+        return true;
+    }
+    const auto button = actions.move ? moveButton(key) : std::nullopt;
+    if (!button)
+        return false;
+    actions.move(*button);
+    return true;
 }
 
 } // namespace RecordKeys

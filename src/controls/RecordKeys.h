@@ -2,6 +2,7 @@
 
 #include "DBNavigator.h"
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -18,8 +19,24 @@ std::optional<DBNavigator::Button> moveButton(const QKeyEvent *key);
 // Ctrl+F, the find key, with no other modifier.
 bool isFindKey(const QKeyEvent *key);
 
+// Esc with no modifier.
+bool isCancelKey(const QKeyEvent *key);
+
 // Esc belongs to a text control while it holds typed text (it drops the text), and to an open
 // drop-down list (it closes the list); otherwise the window may take it.
 bool escapeBelongsTo(QObject *watched);
+
+// What a window over one record at a time does for its keys; a key without an action is left to
+// the widget it was typed in.
+struct Actions
+{
+    std::function<void()> cancel;                   // Esc, unless it belongs to the widget
+    std::function<void()> find;                     // Ctrl+F
+    std::function<void(DBNavigator::Button)> move;  // Ctrl+< and Ctrl+>, with or without Shift
+};
+
+// Runs the action that a key pressed in watched (the window or one of its widgets) stands for;
+// true when there was one, whether or not it could do anything.
+bool handle(QObject *watched, const QKeyEvent *key, const Actions &actions);
 
 } // namespace RecordKeys

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LookupList.h"
+
 #include <QComboBox>
-#include <QPointer>
 #include <QVariant>
 
 class DataSource;
@@ -16,10 +17,10 @@ class UnboundLookupCombo : public QComboBox
 public:
     explicit UnboundLookupCombo(QWidget *parent = nullptr);
 
-    DataSource *listSource() const { return m_listSource; }
-    void setListSource(DataSource *source);
-    void setKeyField(const QString &name);
-    void setListField(const QString &name);
+    DataSource *listSource() const { return m_list.source(); }
+    void setListSource(DataSource *source) { m_list.setSource(source); }
+    void setKeyField(const QString &name) { m_list.setKeyField(name); }
+    void setListField(const QString &name) { m_list.setListField(name); }
 
     // The key of the row chosen; null when nothing is chosen.
     QVariant keyValue() const;
@@ -29,8 +30,5 @@ public:
     void reloadList();
 
 private:
-    QPointer<DataSource> m_listSource;
-    QList<QMetaObject::Connection> m_connections;
-    QString m_keyField;
-    QString m_listField;
+    LookupList m_list;
 };

@@ -1,5 +1,6 @@
 #include "UserFieldLabels.h"
 
+#include "DBEdit.h"
 #include "Dataset.h"
 
 #include <QLabel>
@@ -20,10 +21,16 @@ QStringList userFieldLabelTexts(Dataset &labelQuery)
     return texts;
 }
 
-void LoadUserFieldLabels(Dataset &labelQuery, const std::array<QLabel *, 5> &labels)
+void LoadUserFieldLabels(Dataset &labelQuery, const std::array<QLabel *, 5> &labels,
+                         const std::array<DBEdit *, 5> &edits)
 {
     const QStringList texts = userFieldLabelTexts(labelQuery);
-    for (int i = 0; i < 5; ++i)
-        if (labels[i])
-            labels[i]->setText(texts[i]);
+    for (int i = 0; i < 5; ++i) {
+        const QString &caption = texts[i];
+        if (QLabel *label = labels[size_t(i)])
+            label->setText(caption);
+        if (DBEdit *edit = edits[size_t(i)])
+            edit->setAccessibleName(caption.isEmpty() ? QStringLiteral("User%1").arg(i + 1)
+                                                      : caption);
+    }
 }

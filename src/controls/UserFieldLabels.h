@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <array>
 
+class DBEdit;
 class Dataset;
 class QLabel;
 
@@ -13,8 +14,10 @@ class QLabel;
 QStringList userFieldLabelTexts(Dataset &labelQuery);
 
 // Sets the five labels from the label query (LoadUserFieldLabels of every window over a record
-// with user fields).
-void LoadUserFieldLabels(Dataset &labelQuery, const std::array<QLabel *, 5> &labels);
+// with user fields) and names each edit by its caption for assistive technology; an edit whose
+// caption is empty is named by its field, "User1" to "User5".
+void LoadUserFieldLabels(Dataset &labelQuery, const std::array<QLabel *, 5> &labels,
+                         const std::array<DBEdit *, 5> &edits);
 
 // A window showing the five user-field captions of one category. The Values List window reaches
 // the open ones through the main window's references after a caption value was saved.

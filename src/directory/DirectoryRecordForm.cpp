@@ -10,8 +10,9 @@
 #include "FormParts.h"
 #include "Prompter.h"
 #include "RecordKeys.h"
-#include "RecordPosition.h"
+#include "RecordPositionIndicator.h"
 #include "RunGuarded.h"
+#include "UserFieldsPanel.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -19,8 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,16 +33,6 @@ void showError(const QString &message)
     Prompter::instance().message(message, Prompter::Kind::Error);
 }
 
-QLabel *titleLabel(const QString &text, QWidget *parent)
-{
-    auto *title = new QLabel(text, parent);
-    title->setObjectName(QStringLiteral("TitleLabel"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    return title;
-}
 
 } // namespace
 
@@ -93,32 +84,18 @@ DirectoryRecordForm::DirectoryRecordForm(const DirectoryContext &ctx, const Plac
     NameDBText->setContentsMargins(3, 1, 3, 1);
     FormParts::describeByValue(NameDBText);
 
-    FindButton = new QToolButton(this);
-    FindButton->setObjectName(QStringLiteral("FindButton"));
-    FindButton->setIcon(FormParts::findIcon());
-    FindButton->setToolTip(tr("Ctrl-F"));
-    FindButton->setAccessibleName(tr("Ctrl-F"));
-    FindButton->setFocusPolicy(Qt::TabFocus);
-    connect(FindButton, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { FindButtonClick(); }); });
+    FindButton = FormParts::findToolButton(
+        this, [this] { runGuarded([this] { FindButtonClick(); }); });
 
-    RecordPositionLabel = new QLabel(this);
-    RecordPositionLabel->setObjectName(QStringLiteral("RecordPositionLabel"));
+    RecordPositionLabel = new RecordPositionIndicator(m_source, this);
     RecordPositionLabel->setMinimumWidth(72);
-    RecordPositionLabel->setAlignment(Qt::AlignCenter);
     RecordPositionLabel->setFrameShape(QFrame::StyledPanel);
-    RecordPositionLabel->setAccessibleDescription(tr("Record position"));
 
-    TitleLabel = titleLabel(place.title, this);
+    TitleLabel = FormParts::titleLabel(place.title, this);
+    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
 
-    CloseToolButton = new QToolButton(this);
-    CloseToolButton->setObjectName(QStringLiteral("CloseToolButton"));
-    CloseToolButton->setIcon(FormParts::closeIcon());
-    CloseToolButton->setToolTip(tr("Close"));
-    CloseToolButton->setAccessibleName(tr("Close"));
-    CloseToolButton->setFocusPolicy(Qt::TabFocus);
-    connect(CloseToolButton, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { close(); }); });
+    CloseToolButton =
+        FormParts::closeToolButton(this, [this] { runGuarded([this] { close(); }); });
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(DBNavigator1);
@@ -147,47 +124,27 @@ DirectoryRecordForm::DirectoryRecordForm(const DirectoryContext &ctx, const Plac
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
 
-    UserFieldsPage = new QWidget(PageControl1);
-    UserFieldsPage->setObjectName(QStringLiteral("UserFieldsPage"));
-    auto *userGrid = new QGridLayout(UserFieldsPage);
-    for (int i = 0; i < 5; ++i) {
-        auto *edit = new DBEdit(UserFieldsPage);
-        edit->setObjectName(QStringLiteral("User%1DBEdit").arg(i + 1));
-        edit->setDataSource(m_source);
-        edit->setDataField(QStringLiteral("User%1").arg(i + 1));
-        auto *label = new QLabel(UserFieldsPage);
-        label->setObjectName(QStringLiteral("User%1Label").arg(i + 1));
-        label->setBuddy(edit);
-        label->setMinimumWidth(110);
-        userGrid->addWidget(label, i, 0);
-        userGrid->addWidget(edit, i, 1);
-        UserFieldLabels[size_t(i)] = label;
-        UserFieldEdits[size_t(i)] = edit;
-    }
+    UserFieldsPage = new UserFieldsPanel(m_source, PageControl1);
+    UserFieldLabels = UserFieldsPage->labels();
+    UserFieldEdits = UserFieldsPage->edits();
     NotesDBMemo = new DBMemo(UserFieldsPage);
     NotesDBMemo->setObjectName(QStringLiteral("NotesDBMemo"));
     NotesDBMemo->setDataSource(m_source);
     NotesDBMemo->setDataField(QStringLiteral("Notes"));
     QLabel *notesCaption = FormParts::captionFor(NotesDBMemo, tr("Notes:"), UserFieldsPage);
-    userGrid->addWidget(notesCaption, 5, 0, Qt::AlignTop);
-    userGrid->addWidget(NotesDBMemo, 5, 1);
-    userGrid->setColumnStretch(1, 1);
-    userGrid->setRowStretch(5, 1);
+    UserFieldsPage->grid()->addWidget(notesCaption, 5, 0, Qt::AlignTop);
+    UserFieldsPage->grid()->addWidget(NotesDBMemo, 5, 1);
     PageControl1->addTab(UserFieldsPage, tr("Notes and User Fields"));
 
     // ---- "Cancel" left, "&Done" right
-    CancelButton = new QPushButton(tr("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAccessibleName(tr("Cancel"));
+    CancelButton = FormParts::pushButton(this, tr("Cancel"), "CancelButton", [this] {
+        runGuarded([this] { CancelButtonClick(); });
+    });
     CancelButton->setAutoDefault(false);
-    connect(CancelButton, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { CancelButtonClick(); }); });
-    DoneButton = new QPushButton(tr("&Done"), this);
-    DoneButton->setObjectName(QStringLiteral("DoneButton"));
-    DoneButton->setAccessibleName(tr("Done"));
+    DoneButton = FormParts::pushButton(this, tr("&Done"), "DoneButton", [this] {
+        runGuarded([this] { DoneButtonClick(); });
+    });
     DoneButton->setAutoDefault(false);
-    connect(DoneButton, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { DoneButtonClick(); }); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(CancelButton);
     buttons->addStretch(1);
@@ -198,12 +155,6 @@ DirectoryRecordForm::DirectoryRecordForm(const DirectoryContext &ctx, const Plac
     main->addLayout(reference);
     main->addWidget(PageControl1, 1);
     main->addLayout(buttons);
-
-    // The indicator follows the rows however they move or change state.
-    connect(m_source, &DataSource::recordChanged, this, &DirectoryRecordForm::refreshPosition);
-    connect(m_source, &DataSource::dataSetChanged, this, &DirectoryRecordForm::refreshPosition);
-    connect(m_source, &DataSource::activeChanged, this, &DirectoryRecordForm::refreshPosition);
-    connect(m_source, &DataSource::stateChanged, this, &DirectoryRecordForm::refreshPosition);
 }
 
 DirectoryRecordForm::~DirectoryRecordForm() = default;
@@ -237,8 +188,12 @@ DBText *DirectoryRecordForm::addInputDateRow(QGridLayout *grid, int row, int col
     return display;
 }
 
-void DirectoryRecordForm::finishConstruction(QWidget *firstFocus)
+void DirectoryRecordForm::finishConstruction(std::initializer_list<Dataset *> openInOrder,
+                                             QWidget *firstFocus)
 {
+    for (Dataset *d : openInOrder)
+        if (!d->isActive())
+            d->open();
     if (Field *input = m_record->findField(QStringLiteral("InputDate"))) {
         input->setDisplayFormat(kInputDateFormat);
         // The display took the first row's date when the dataset opened.
@@ -274,25 +229,17 @@ void DirectoryRecordForm::applyReadOnlyRule()
 
 void DirectoryRecordForm::LoadUserFieldLabels()
 {
-    ::LoadUserFieldLabels(*m_labelQuery, UserFieldLabels);
-    for (int i = 0; i < 5; ++i) {
-        const QString caption = UserFieldLabels[size_t(i)]->text();
-        UserFieldEdits[size_t(i)]->setAccessibleName(
-            caption.isEmpty() ? QStringLiteral("User%1").arg(i + 1) : caption);
-    }
+    UserFieldsPage->loadCaptions(*m_labelQuery);
 }
 
 void DirectoryRecordForm::reloadUserFieldLabels()
 {
-    if (m_labelQuery->isActive())
-        m_labelQuery->requery();
-    LoadUserFieldLabels();
+    UserFieldsPage->reloadCaptions(*m_labelQuery);
 }
 
 void DirectoryRecordForm::refreshPosition()
 {
-    RecordPositionLabel->setText(recordPositionText(*m_record));
-    RecordPositionLabel->setAccessibleName(RecordPositionLabel->text());
+    RecordPositionLabel->refresh();
 }
 
 void DirectoryRecordForm::DBNavigator1Click(DBNavigator::Button which)
@@ -360,26 +307,17 @@ void DirectoryRecordForm::windowClosed()
 
 bool DirectoryRecordForm::handleKey(QObject *watched, QKeyEvent *key)
 {
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (RecordKeys::escapeBelongsTo(watched))
-            return false;
-        runGuarded([this] { CancelButtonClick(); });
-        return true;
-    }
-    if (RecordKeys::isFindKey(key)) {
-        runGuarded([this] { FindButtonClick(); });
-        return true;
-    }
-    const auto button = RecordKeys::moveButton(key);
-    if (!button)
-        return false;
-    if (m_record->isActive())
-        runGuarded([&] {
-            DBNavigator1->doAction(*button);
-            refreshPosition();
-        });
-    return true;
+    RecordKeys::Actions actions;
+    actions.cancel = [this] { runGuarded([this] { CancelButtonClick(); }); };
+    actions.find = [this] { runGuarded([this] { FindButtonClick(); }); };
+    actions.move = [this](DBNavigator::Button button) {
+        if (m_record->isActive())
+            runGuarded([&] {
+                DBNavigator1->doAction(button);
+                refreshPosition();
+            });
+    };
+    return RecordKeys::handle(watched, key, actions);
 }
 
 void DirectoryRecordForm::keyPressEvent(QKeyEvent *event)

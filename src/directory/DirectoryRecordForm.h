@@ -2,22 +2,20 @@
 
 #include "DBNavigator.h"
 #include "DirectoryContext.h"
+#include "RecordPositionIndicator.h"
 #include "UserFieldLabels.h"
+#include "UserFieldsPanel.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 
-class DBEdit;
 class DBMemo;
 class DBText;
-class DataSource;
-class Dataset;
 class QCloseEvent;
-class QGridLayout;
 class QKeyEvent;
-class QLabel;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -47,12 +45,12 @@ public:
     DBNavigator *DBNavigator1;
     DBText *NameDBText;                 // the row's name, display only
     QToolButton *FindButton;            // hint "Ctrl-F"
-    QLabel *RecordPositionLabel;
+    RecordPositionIndicator *RecordPositionLabel;
     QLabel *TitleLabel;
     QToolButton *CloseToolButton;
     DBEdit *ReferenceDBEdit;
     QTabWidget *PageControl1;
-    QWidget *UserFieldsPage;            // "Notes and User Fields"
+    UserFieldsPanel *UserFieldsPage;    // "Notes and User Fields"
     std::array<QLabel *, 5> UserFieldLabels{};
     std::array<DBEdit *, 5> UserFieldEdits{};
     DBMemo *NotesDBMemo;
@@ -104,10 +102,10 @@ protected:
     // "When Input:": the row's InputDate, display only and greyed.
     DBText *addInputDateRow(QGridLayout *grid, int row, int column, QWidget *parent);
 
-    // Call at the end of the derived constructor, after the datasets were opened: the keys,
-    // the write errors of the controls, the position, the captions, the archive rule and the
-    // first focus.
-    void finishConstruction(QWidget *firstFocus);
+    // Call at the end of the derived constructor: opens the window's datasets not yet open, in
+    // the order given; then the keys, the write errors of the controls, the position, the
+    // captions, the archive rule and the first focus.
+    void finishConstruction(std::initializer_list<Dataset *> openInOrder, QWidget *firstFocus);
 
     // A new row has started: its defaults.
     virtual void initNewRecord(Dataset &row) = 0;

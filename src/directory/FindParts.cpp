@@ -1,14 +1,19 @@
 #include "FindParts.h"
 
+#include "ControlColors.h"
+#include "DBGrid.h"
 #include "DataSource.h"
 #include "Dataset.h"
+#include "FormParts.h"
 #include "RunGuarded.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRect>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace FindParts {
@@ -51,12 +56,9 @@ BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 ResultQuery makeResultQuery(Engine *engine, QObject *window)
 {
-    auto *query = new Dataset(engine, window);
-    query->setObjectName(QStringLiteral("FindADOQuery"));
-    query->setReadOnly(true);
-    auto *source = new DataSource(query, window);
-    source->setObjectName(QStringLiteral("FindDataSource"));
-    return {query, source};
+    const auto results =
+        FormParts::makeListQuery(engine, window, "FindADOQuery", "FindDataSource");
+    return {results.query, results.source};
 }
 
 void replaceStatement(Dataset &results, const QString &jetSql)
@@ -75,14 +77,49 @@ int currentResultKey(Dataset &results, const QString &keyField)
     return results.isEmpty() ? 0 : key.asInteger();
 }
 
-QPushButton *guardedButton(QWidget *parent, const QString &caption, const QString &name,
-                           const char *objectName, std::function<void()> click)
+QPushButton *guardedButton(QWidget *parent, const QString &caption, const char *objectName,
+                           std::function<void()> click)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(objectName));
-    b->setAccessibleName(name);
-    QObject::connect(b, &QPushButton::clicked, b, [click] { runGuarded(click); });
+    return FormParts::pushButton(parent, caption, objectName,
+                                 [click = std::move(click)] { runGuarded(click); });
+}
+
+QPushButton *subSelectButton(QWidget *parent, std::function<void()> click)
+{
+    QPushButton *b = guardedButton(parent, QCoreApplication::translate("FindParts", "&Sub Select"),
+                                   "SubSelectButton", std::move(click));
+    b->setDefault(true);
     return b;
+}
+
+void setUpResultGrid(DBGrid *grid, DataSource *results, const QString &description,
+                     std::function<void()> choose)
+{
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setReadOnly(true);
+    grid->setAccessibleName(QCoreApplication::translate("FindParts", "Search results"));
+    grid->setAccessibleDescription(description);
+    grid->setDataSource(results);
+    ControlColors::applyEditable(grid, true);
+    chooseFromGrid(grid, std::move(choose));
+}
+
+QHBoxLayout *gridWithButtons(QWidget *edit, QWidget *grid,
+                             std::initializer_list<QPushButton *> buttons)
+{
+    auto *column = new QVBoxLayout;
+    QWidget *previous = grid;
+    QWidget::setTabOrder(edit, grid);
+    for (QPushButton *b : buttons) {
+        column->addWidget(b);
+        QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
+    column->addStretch(1);
+    auto *body = new QHBoxLayout;
+    body->addWidget(grid, 1);
+    body->addLayout(column);
+    return body;
 }
 
 void centreOn(QWidget *window, const QRect &area)

@@ -40,45 +40,26 @@ TFindForm::TFindForm(const DirectoryContext &ctx, QWidget *parent)
     Label1->setBuddy(FindEdit);
 
     DBGrid1 = new DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setAccessibleName(tr("Search results"));
-    DBGrid1->setAccessibleDescription(tr("Enter or double click chooses the organisation"));
-    DBGrid1->setDataSource(FindDataSource);
-    ControlColors::applyEditable(DBGrid1, true);
-    FindParts::chooseFromGrid(DBGrid1, [this] { YesButtonClick(); });
+    FindParts::setUpResultGrid(DBGrid1, FindDataSource,
+                               tr("Enter or double click chooses the organisation"),
+                               [this] { YesButtonClick(); });
 
-    SubSelectButton = FindParts::guardedButton(this, tr("&Sub Select"), tr("Sub Select"),
-                                               "SubSelectButton",
-                                               [this] { SubSelectButtonClick(); });
-    // Enter in the text box; a focused button takes Enter itself.
-    SubSelectButton->setDefault(true);
-    ClearButton = FindParts::guardedButton(this, tr("Clea&r"), tr("Clear"), "ClearButton",
+    SubSelectButton = FindParts::subSelectButton(this, [this] { SubSelectButtonClick(); });
+    ClearButton = FindParts::guardedButton(this, tr("Clea&r"), "ClearButton",
                                            [this] { ClearButtonClick(); });
-    YesButton = FindParts::guardedButton(this, tr("&Yes"), tr("Yes"), "YesButton",
+    YesButton = FindParts::guardedButton(this, tr("&Yes"), "YesButton",
                                          [this] { YesButtonClick(); });
-    CancelButton = FindParts::guardedButton(this, tr("Cancel"), tr("Cancel"), "CancelButton",
+    CancelButton = FindParts::guardedButton(this, tr("Cancel"), "CancelButton",
                                             [this] { reject(); });
     // However it closes, the main window no longer refers to it.
     connect(this, &QDialog::finished, this, [this] { releaseReference(); });
 
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {SubSelectButton, ClearButton, YesButton, CancelButton})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    auto *body = new QHBoxLayout;
-    body->addWidget(DBGrid1, 1);
-    body->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(FindEdit);
+    QHBoxLayout *body = FindParts::gridWithButtons(
+        FindEdit, DBGrid1, {SubSelectButton, ClearButton, YesButton, CancelButton});
     layout->addLayout(body, 1);
-
-    setTabOrder(FindEdit, DBGrid1);
-    setTabOrder(DBGrid1, SubSelectButton);
-    setTabOrder(SubSelectButton, ClearButton);
-    setTabOrder(ClearButton, YesButton);
-    setTabOrder(YesButton, CancelButton);
 
     setFixedSize(420, 320);
     FindEdit->setFocus(Qt::OtherFocusReason);

@@ -89,47 +89,27 @@ TFindOrgForm::TFindOrgForm(const DirectoryContext &ctx, QWidget *parent)
     panelLayout->addWidget(FindEdit);
 
     DBGrid1 = new TDBGridPlus(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
     DBGrid1->setToolTip(tr("Enter/DblClick select"));
-    DBGrid1->setAccessibleName(tr("Search results"));
-    DBGrid1->setAccessibleDescription(tr("Enter/DblClick select"));
     DBGrid1->setDefaultRowHeight(20);
     DBGrid1->setRowSizingAllowed(true);
-    DBGrid1->setDataSource(FindDataSource);
-    ControlColors::applyEditable(DBGrid1, true);
-    FindParts::chooseFromGrid(DBGrid1, [this] { YesButtonClick(); });
+    FindParts::setUpResultGrid(DBGrid1, FindDataSource, tr("Enter/DblClick select"),
+                               [this] { YesButtonClick(); });
 
-    SubSelectButton = FindParts::guardedButton(this, tr("&Sub Select"), tr("Sub Select"),
-                                               "SubSelectButton",
-                                               [this] { SubSelectButtonClick(); });
-    // Enter in the text box; a focused button takes Enter itself.
-    SubSelectButton->setDefault(true);
-    ShowAllButton = FindParts::guardedButton(this, tr("Show &All"), tr("Show All"), "ShowAllButton",
+    SubSelectButton = FindParts::subSelectButton(this, [this] { SubSelectButtonClick(); });
+    ShowAllButton = FindParts::guardedButton(this, tr("Show &All"), "ShowAllButton",
                                              [this] { ShowAllButtonClick(); });
-    YesButton = FindParts::guardedButton(this, tr("&Yes"), tr("Yes"), "YesButton",
+    YesButton = FindParts::guardedButton(this, tr("&Yes"), "YesButton",
                                          [this] { YesButtonClick(); });
     YesButton->setToolTip(tr("Choose Org"));
     YesButton->setAccessibleDescription(tr("Choose Org"));
-    CancelButton = FindParts::guardedButton(this, tr("Cancel"), tr("Cancel"), "CancelButton",
+    CancelButton = FindParts::guardedButton(this, tr("Cancel"), "CancelButton",
                                             [this] { reject(); });
 
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {SubSelectButton, ShowAllButton, YesButton, CancelButton})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    auto *body = new QHBoxLayout;
-    body->addWidget(DBGrid1, 1);
-    body->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FindPanel);
+    QHBoxLayout *body = FindParts::gridWithButtons(
+        FindEdit, DBGrid1, {SubSelectButton, ShowAllButton, YesButton, CancelButton});
     layout->addLayout(body, 1);
-
-    setTabOrder(FindEdit, DBGrid1);
-    setTabOrder(DBGrid1, SubSelectButton);
-    setTabOrder(SubSelectButton, ShowAllButton);
-    setTabOrder(ShowAllButton, YesButton);
-    setTabOrder(YesButton, CancelButton);
 
     m_baseWidth = 330;
     resize(m_baseWidth, 340);

@@ -71,14 +71,8 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
     bold.setBold(true);
     TitleLabel->setFont(bold);
 
-    CloseToolButton = new QToolButton(this);
-    CloseToolButton->setObjectName(QStringLiteral("CloseToolButton"));
-    CloseToolButton->setIcon(FormParts::closeIcon());
-    CloseToolButton->setToolTip(tr("Close"));
-    CloseToolButton->setAccessibleName(tr("Close"));
-    CloseToolButton->setFocusPolicy(Qt::TabFocus);
-    connect(CloseToolButton, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { close(); }); });
+    CloseToolButton =
+        FormParts::closeToolButton(this, [this] { runGuarded([this] { close(); }); });
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(DBNavigator1);

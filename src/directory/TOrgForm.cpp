@@ -54,24 +54,24 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
                                 dm.ValuesListCountryADOQuery, QStringLiteral("ValueID"),
                                 QStringLiteral("Description"), 0, true);
 
-    PersonNameByOrgIDADOQuery = new Dataset(OrgADOQuery->engine(), this);
-    PersonNameByOrgIDADOQuery->setObjectName(QStringLiteral("PersonNameByOrgIDADOQuery"));
-    PersonNameByOrgIDADOQuery->setSql(kPeopleOfOrgSql);
-    PersonNameByOrgIDADOQuery->setReadOnly(true);
+    const auto peopleOfOrg = FormParts::makeListQuery(
+        OrgADOQuery->engine(), this, "PersonNameByOrgIDADOQuery", "PersonNameByOrgIDDataSource",
+        kPeopleOfOrgSql);
+    PersonNameByOrgIDADOQuery = peopleOfOrg.query;
+    PersonNameByOrgIDDataSource = peopleOfOrg.source;
     PersonNameByOrgIDADOQuery->setMasterSource(OrgDataSource);
-    PersonNameByOrgIDDataSource = new DataSource(PersonNameByOrgIDADOQuery, this);
-    PersonNameByOrgIDDataSource->setObjectName(QStringLiteral("PersonNameByOrgIDDataSource"));
 
     // ---- "Organisations"
     OrganisationsPage = new QWidget(PageControl1);
     OrganisationsPage->setObjectName(QStringLiteral("OrganisationsPage"));
     auto *fields = new QGridLayout;
     QWidget *page = OrganisationsPage;
-    const auto orgType = FormParts::addChooserRow(
+    const auto orgType = FormParts::addValuesChooserRow(
         fields, 0, 0, page,
         FormParts::ChooserBinding{tr("OrgType:"), OrgDataSource, QStringLiteral("OrgTypeID"),
                                   dm.ValuesListOrgTypeDataSource, QStringLiteral("ValueId"),
-                                  QStringLiteral("Description"), tr("OrgType values")});
+                                  QStringLiteral("Description"), tr("OrgType values")},
+        ctx.main.action(QStringLiteral("ValuesListOrganisationType")), QStringLiteral("OrgType"));
     OrgTypeDBLookupCombo = orgType.chooser;
     OrgTypeValuesButton = orgType.button;
     OrganizationNameDBEdit = addEditRow(fields, 1, 0, page, tr("Name:"),
@@ -88,11 +88,12 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
                               "CountyDBEdit");
     PostCodeDBEdit = addEditRow(fields, 7, 0, page, tr("Post Code:"), QStringLiteral("PostCode"),
                                 "PostCodeDBEdit");
-    const auto country = FormParts::addChooserRow(
+    const auto country = FormParts::addValuesChooserRow(
         fields, 8, 0, page,
         FormParts::ChooserBinding{tr("Country:"), OrgDataSource, QStringLiteral("Country"),
                                   dm.ValuesListCountryDataSource, QStringLiteral("ValueID"),
-                                  QStringLiteral("Description"), tr("Country values")});
+                                  QStringLiteral("Description"), tr("Country values")},
+        ctx.main.action(QStringLiteral("ValuesListCountry")), QStringLiteral("Country"));
     CountryDBLookupCombo = country.chooser;
     CountryValuesButton = country.button;
     PhoneDBEdit = addEditRow(fields, 9, 0, page, tr("Phone:"), QStringLiteral("Phone"),
@@ -103,16 +104,6 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
     InputDateDBText = addInputDateRow(fields, 12, 0, page);
     fields->setColumnStretch(1, 1);
     fields->setRowStretch(13, 1);
-    OrgTypeDBLookupCombo->setObjectName(QStringLiteral("OrgTypeDBLookupCombo"));
-    OrgTypeValuesButton->setObjectName(QStringLiteral("OrgTypeValuesButton"));
-    CountryDBLookupCombo->setObjectName(QStringLiteral("CountryDBLookupCombo"));
-    CountryValuesButton->setObjectName(QStringLiteral("CountryValuesButton"));
-    FormParts::bindCommand(OrgTypeValuesButton,
-                           ctx.main.action(QStringLiteral("ValuesListOrganisationType")),
-                           tr("OrgType values"));
-    FormParts::bindCommand(CountryValuesButton,
-                           ctx.main.action(QStringLiteral("ValuesListCountry")),
-                           tr("Country values"));
     auto *organisation = new QVBoxLayout(OrganisationsPage);
     organisation->addLayout(fields);
     addDetailsPage(OrganisationsPage, tr("Organisations"));
@@ -132,12 +123,10 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
     QFont bold = peopleTitle->font();
     bold.setBold(true);
     peopleTitle->setFont(bold);
-    PeopleButton = new QPushButton(tr("People"), PeoplePage);
-    PeopleButton->setObjectName(QStringLiteral("PeopleButton"));
-    PeopleButton->setAccessibleName(tr("People"));
+    PeopleButton = FormParts::pushButton(PeoplePage, tr("People"), "PeopleButton", [this] {
+        runGuarded([this] { PeopleButtonClick(); });
+    });
     PeopleButton->setAutoDefault(false);
-    connect(PeopleButton, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { PeopleButtonClick(); }); });
     auto *peopleBar = new QHBoxLayout;
     peopleBar->addWidget(PeopleDBNavigator);
     peopleBar->addStretch(1);
@@ -168,10 +157,8 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
     PageControl1->addTab(PeoplePage, tr("People"));
 
     // The people first, so that they follow the organisations from their first row.
-    for (Dataset *d : {PersonNameByOrgIDADOQuery, OrgADOQuery, ValuesListOrgUserADOQuery})
-        if (!d->isActive())
-            d->open();
-    finishConstruction(OrganizationNameDBEdit);
+    finishConstruction({PersonNameByOrgIDADOQuery, OrgADOQuery, ValuesListOrgUserADOQuery},
+                       OrganizationNameDBEdit);
 }
 
 TOrgForm::~TOrgForm() = default;

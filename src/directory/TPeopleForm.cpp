@@ -44,12 +44,11 @@ TPeopleForm::TPeopleForm(const DirectoryContext &ctx, QWidget *parent)
     AllPeopleDataSource = recordSource();
     ValuesListPersonUserADOQuery = labelQuery();
 
-    AllOrgsNameADOQuery = new Dataset(AllPeopleADOQuery->engine(), this);
-    AllOrgsNameADOQuery->setObjectName(QStringLiteral("AllOrgsNameADOQuery"));
-    AllOrgsNameADOQuery->setSql(kOrgsSql);
-    AllOrgsNameADOQuery->setReadOnly(true);
-    AllOrgsNameDataSource = new DataSource(AllOrgsNameADOQuery, this);
-    AllOrgsNameDataSource->setObjectName(QStringLiteral("AllOrgsNameDataSource"));
+    const auto orgs = FormParts::makeListQuery(AllPeopleADOQuery->engine(), this,
+                                               "AllOrgsNameADOQuery", "AllOrgsNameDataSource",
+                                               kOrgsSql);
+    AllOrgsNameADOQuery = orgs.query;
+    AllOrgsNameDataSource = orgs.source;
 
     // ---- "Details": names and organisation on the left, numbers on the right
     DetailsPage = new QWidget(PageControl1);
@@ -84,19 +83,15 @@ TPeopleForm::TPeopleForm(const DirectoryContext &ctx, QWidget *parent)
                     6, 0);
     left->addWidget(OrganisationDBLookupCombo, 6, 1);
 
-    const auto personType = FormParts::addChooserRow(
+    const auto personType = FormParts::addValuesChooserRow(
         left, 7, 0, page,
         FormParts::ChooserBinding{tr("Person Type:"), AllPeopleDataSource,
                                   QStringLiteral("PersonTypeID"), dm.ValuesListPersonTypeDataSource,
                                   QStringLiteral("ValueID"), QStringLiteral("Description"),
-                                  tr("Person Type values")});
+                                  tr("Person Type values")},
+        ctx.main.action(QStringLiteral("ValuesListPersonType")), QStringLiteral("PersonType"));
     PersonTypeDBLookupCombo = personType.chooser;
     PersonTypeValuesButton = personType.button;
-    PersonTypeDBLookupCombo->setObjectName(QStringLiteral("PersonTypeDBLookupCombo"));
-    PersonTypeValuesButton->setObjectName(QStringLiteral("PersonTypeValuesButton"));
-    FormParts::bindCommand(PersonTypeValuesButton,
-                           ctx.main.action(QStringLiteral("ValuesListPersonType")),
-                           tr("Person Type values"));
     left->setColumnStretch(1, 1);
     left->setRowStretch(8, 1);
 
@@ -123,10 +118,8 @@ TPeopleForm::TPeopleForm(const DirectoryContext &ctx, QWidget *parent)
     // The frame keeps the size the contents ask for: no sizing border.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (Dataset *d : {AllPeopleADOQuery, AllOrgsNameADOQuery, ValuesListPersonUserADOQuery})
-        if (!d->isActive())
-            d->open();
-    finishConstruction(FirstNameDBEdit);
+    finishConstruction({AllPeopleADOQuery, AllOrgsNameADOQuery, ValuesListPersonUserADOQuery},
+                       FirstNameDBEdit);
 }
 
 TPeopleForm::~TPeopleForm() = default;

@@ -334,22 +334,17 @@ void TValuesListForm::closeEvent(QCloseEvent *event)
 
 bool TValuesListForm::handleKey(QObject *watched, QKeyEvent *key)
 {
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (RecordKeys::escapeBelongsTo(watched))
-            return false;
-        runGuarded([this] { close(); });
-        return true;
-    }
-    const auto move = RecordKeys::moveButton(key);
-    if (!move)
-        return false;
-    // The keys move the list the focus is in.
-    const bool categories = watched == CategoryDBGrid || watched == CategoryDBNavigator ||
-                            CategoryDBNavigator->isAncestorOf(qobject_cast<QWidget *>(watched));
-    DBNavigator *navigator = categories ? CategoryDBNavigator : ValuesDBNavigator;
-    runGuarded([&] { navigator->doAction(*move); });
-    return true;
+    RecordKeys::Actions actions;
+    actions.cancel = [this] { runGuarded([this] { close(); }); };
+    actions.move = [this, watched](DBNavigator::Button button) {
+        // The keys move the list the focus is in.
+        const bool categories =
+            watched == CategoryDBGrid || watched == CategoryDBNavigator ||
+            CategoryDBNavigator->isAncestorOf(qobject_cast<QWidget *>(watched));
+        DBNavigator *navigator = categories ? CategoryDBNavigator : ValuesDBNavigator;
+        runGuarded([&] { navigator->doAction(button); });
+    };
+    return RecordKeys::handle(watched, key, actions);
 }
 
 bool TValuesListForm::eventFilter(QObject *watched, QEvent *event)
