@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "PostgresEngine.h"
 #include "SqlExec.h"
 #include "SqliteEngine.h"
 
@@ -40,8 +41,11 @@ std::unique_ptr<Engine> Engine::forProvider(const QString &provider)
 {
     if (provider.compare(QLatin1String(LinkFile::kSqliteProvider), Qt::CaseInsensitive) == 0)
         return std::make_unique<SqliteEngine>();
-    throw DbError(QStringLiteral("The provider '%1' is not known. Known providers: %2.")
-                      .arg(provider, QLatin1String(LinkFile::kSqliteProvider)),
+    if (provider.compare(QLatin1String(LinkFile::kPostgresProvider), Qt::CaseInsensitive) == 0)
+        return std::make_unique<PostgresEngine>();
+    throw DbError(QStringLiteral("The provider '%1' is not known. Known providers: %2, %3.")
+                      .arg(provider, QLatin1String(LinkFile::kSqliteProvider),
+                           QLatin1String(LinkFile::kPostgresProvider)),
                   DbError::Kind::NotFound);
 }
 
@@ -68,6 +72,7 @@ void Engine::close()
     if (!m_open)
         return;
     m_open = false;
+    m_inTransaction = false;
     doClose();
 }
 
@@ -94,8 +99,22 @@ QSqlQuery Engine::prepareAndRun(const QString &nativeSql, const QStringList &par
                                 const QVariantMap &params)
 {
     requireOpen();
+    beforeStatement();
     QSqlQuery q(database());
-    q.setForwardOnly(true);
+    // Declared after the query: it runs first when a failure unwinds, before the query frees its
+    // statement.
+    struct AfterStatement
+    {
+        Engine &engine;
+        ~AfterStatement() { engine.afterStatement(); }
+    } after{*this};
+    q.setForwardOnly(streamsResults());
+    if (paramNames.isEmpty() && !preparesEveryStatement()) {
+        beforeEngineWork();
+        if (!q.exec(nativeSql))
+            throw describeError(q.lastError());
+        return q;
+    }
     if (!q.prepare(nativeSql))
         throw describeError(q.lastError());
     for (const QString &name : paramNames) {
@@ -148,11 +167,13 @@ void Engine::beginTransaction()
     QSqlDatabase db = database();
     if (!db.transaction())
         throw describeError(db.lastError());
+    m_inTransaction = true;
 }
 
 void Engine::commit()
 {
     QSqlDatabase db = database();
+    m_inTransaction = false;
     if (!db.commit())
         throw describeError(db.lastError());
 }
@@ -160,6 +181,7 @@ void Engine::commit()
 void Engine::rollback()
 {
     QSqlDatabase db = database();
+    m_inTransaction = false;
     if (!db.rollback())
         throw describeError(db.lastError());
 }

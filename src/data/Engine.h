@@ -84,7 +84,7 @@ public:
     virtual QString sameValueCondition(const QString &quotedColumn, const QString &param,
                                        bool isText) const = 0;
     // The auto-number the last INSERT of this connection was given.
-    QVariant lastInsertId(const QSqlQuery &executed) const;
+    virtual QVariant lastInsertId(const QSqlQuery &executed) const;
 
     // A statement in the engine's dialect, without the semicolon that may end it, so that it can
     // be wrapped or limited.
@@ -124,9 +124,22 @@ protected:
     virtual QString doSavedQuerySql(const QString &name) = 0;
     // The engine's message for a failed statement, with whatever the engine knows to add.
     virtual DbError describeError(const QSqlError &error) const;
+    // Called before and after every statement (also when it failed): a chance to restore a
+    // connection the server dropped, or to run the statement in a transaction of its own.
+    // afterStatement() must not throw.
+    virtual void beforeStatement() {}
+    virtual void afterStatement() noexcept {}
+    // Whether results come row by row from the engine (forward-only). A server engine may
+    // rather buffer each result, so that another statement can run while it is read.
+    virtual bool streamsResults() const { return true; }
+    // Whether a statement without parameters is prepared too; a server engine may run it as
+    // it stands (one round trip, and statements that cannot be prepared, such as GRANT).
+    virtual bool preparesEveryStatement() const { return true; }
 
     QString connectionName() const { return m_connectionName; }
     void setUserName(const QString &name) { m_userName = name; }
+    // Between beginTransaction() and commit() or rollback().
+    bool inTransaction() const { return m_inTransaction; }
 
 private:
     void requireOpen() const;
@@ -138,4 +151,5 @@ private:
     QString m_userName;
     Mode m_mode = Mode::ReadWriteShared;
     bool m_open = false;
+    bool m_inTransaction = false;
 };

@@ -7,7 +7,8 @@ struct ConnectionInfo
 {
     QString provider;     // "SQLite" or "PostgreSQL"
     QString dataSource;   // SQLite: the database file; PostgreSQL: a libpq connection string
-    QString systemDb;     // SQLite: the workgroup file
+    QString systemDb;     // SQLite: the workgroup file; PostgreSQL: the prefix of the server's
+                          // role names that are this installation's users and groups (often empty)
 };
 
 // The connection-description ("link") file: a data-link file whose content after its header is

@@ -195,6 +195,32 @@ bool isDateTimeColumn(const QString &column)
     return false;
 }
 
+std::vector<Reference> referencesTo(const QString &table)
+{
+    std::vector<Reference> out;
+    for (const Table &child : tables()) {
+        Reference r{QString::fromLatin1(child.name), {}, {}};
+        for (const Column &c : child.columns) {
+            if (!c.refersTo)
+                continue;
+            const QStringList ref = QString::fromLatin1(c.refersTo).split(u'.');
+            if (ref[0].compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            r.columns << QString::fromLatin1(c.name);
+            r.key = ref[1];
+        }
+        if (!r.columns.isEmpty())
+            out.push_back(r);
+    }
+    return out;
+}
+
+QString deleteRefusal(const QString &referringTable)
+{
+    return QStringLiteral("The record cannot be deleted: table '%1' holds records that refer to it.")
+        .arg(referringTable);
+}
+
 const std::vector<SavedQuery> &savedQueries()
 {
     // Live calls of one owner: every call of that owner whose status is not the "Closed" value

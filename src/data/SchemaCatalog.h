@@ -42,6 +42,18 @@ std::optional<Column> findColumn(const QString &table, const QString &column);
 // True when some table has a date-time column of that name (case-insensitive).
 bool isDateTimeColumn(const QString &column);
 
+// The columns of one table that refer to the key of another.
+struct Reference
+{
+    QString table;          // the referring table
+    QStringList columns;    // its columns that hold the key
+    QString key;            // the key column of the referred table
+};
+// Every table whose rows may refer to rows of the given one, in table order.
+std::vector<Reference> referencesTo(const QString &table);
+// How the database refuses to delete a row that rows of the referring table still refer to.
+QString deleteRefusal(const QString &referringTable);
+
 // The saved parameter query of the database, written in the program's SQL dialect.
 struct SavedQuery
 {

@@ -215,6 +215,27 @@ bool isSchemaName(const QString &name)
     return names.contains(name.toLower());
 }
 
+// A name in double quotes, as written.
+QString quoted(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+// Words that follow AS inside CAST(... AS type): not names.
+bool isTypeName(const QString &word)
+{
+    static const QSet<QString> types{
+        QStringLiteral("integer"), QStringLiteral("int"),     QStringLiteral("bigint"),
+        QStringLiteral("smallint"), QStringLiteral("text"),   QStringLiteral("varchar"),
+        QStringLiteral("char"),    QStringLiteral("character"), QStringLiteral("double"),
+        QStringLiteral("real"),    QStringLiteral("numeric"), QStringLiteral("decimal"),
+        QStringLiteral("date"),    QStringLiteral("timestamp"), QStringLiteral("boolean"),
+        QStringLiteral("float")};
+    return types.contains(word.toLower());
+}
+
 class Translator
 {
 public:
@@ -225,6 +246,8 @@ public:
         markConcatenation();
         if (m_target == SqlTarget::SQLite)
             markColumnAliases();
+        else
+            collectAliases();
         QString out;
         out.reserve(int(m_t.size()) * 6);
         for (size_t i = 0; i < m_t.size(); ++i) {
@@ -316,6 +339,26 @@ private:
         m_aliasAfter.insert(item.back(), m_t[item.back()].value);
     }
 
+    // PostgreSQL folds bare names to lower case. A name the statement gives with AS (a column
+    // or a table alias) keeps its spelling, so that a result column is called as written
+    // ("OwnerName"); every mention of it in the statement is quoted the same way.
+    void collectAliases()
+    {
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].kind != Tok::Word ||
+                m_t[i].value.compare(QLatin1String("as"), Qt::CaseInsensitive) != 0)
+                continue;
+            const qsizetype n = nextSignificant(m_t, qsizetype(i));
+            if (n < 0 || !isName(m_t[size_t(n)]))
+                continue;
+            const QString name = m_t[size_t(n)].value;
+            const bool word = m_t[size_t(n)].kind == Tok::Word;
+            if (isSchemaName(name) || (word && (isKeyword(name) || isTypeName(name))))
+                continue;
+            m_aliases.insert(name.toLower(), name);
+        }
+    }
+
     bool isTextOperand(size_t i) const
     {
         const Token &tok = m_t[i];
@@ -351,7 +394,8 @@ private:
         if (m_target == SqlTarget::SQLite)
             text = QStringLiteral("(julianday(%1) - julianday(%2))").arg(a, b);
         else
-            text = QStringLiteral("(EXTRACT(EPOCH FROM (%1 - %2)) / 86400.0)").arg(a, b);
+            text = QStringLiteral("CAST(EXTRACT(EPOCH FROM (%1 - %2)) / 86400 AS double precision)")
+                       .arg(a, b);
         return Rewritten{text, right.last};
     }
 
@@ -384,6 +428,9 @@ private:
             return QStringLiteral("TIMESTAMP ") + SqlDialect::quoteString(*stored);
         }
         case Tok::Bracket:
+            if (const auto alias = m_aliases.constFind(tok.value.toLower());
+                alias != m_aliases.constEnd())
+                return quoted(*alias);
             return quoteName(tok.value);
         case Tok::Word: {
             const QString lower = tok.value.toLower();
@@ -392,8 +439,13 @@ private:
                     return lower == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
                 return tok.value.toUpper();
             }
-            if (m_target == SqlTarget::PostgreSQL && !isKeyword(tok.value) && isSchemaName(tok.value))
-                return quoteName(tok.value);
+            if (m_target == SqlTarget::PostgreSQL && !isKeyword(tok.value)) {
+                if (isSchemaName(tok.value))
+                    return quoteName(tok.value);
+                if (const auto alias = m_aliases.constFind(tok.value.toLower());
+                    alias != m_aliases.constEnd())
+                    return quoted(*alias);
+            }
             return tok.text;
         }
         case Tok::Op:
@@ -408,15 +460,14 @@ private:
 
     QString quoteName(const QString &name) const
     {
-        QString n = m_target == SqlTarget::PostgreSQL ? name.toLower() : name;
-        n.replace(u'"', QStringLiteral("\"\""));
-        return u'"' + n + u'"';
+        return quoted(m_target == SqlTarget::PostgreSQL ? name.toLower() : name);
     }
 
     std::vector<Token> m_t;
     SqlTarget m_target;
     QSet<size_t> m_concat;
     QHash<size_t, QString> m_aliasAfter;   // token index -> the column name to spell out after it
+    QHash<QString, QString> m_aliases;     // PostgreSQL: lower-case name -> the spelling after AS
 };
 
 } // namespace
@@ -441,6 +492,11 @@ QStringList SqlDialect::parameterNames(const QString &jetSql, bool everySpelling
                 names << t.value;
         }
     return names;
+}
+
+QString SqlDialect::quoteName(const QString &name, SqlTarget target)
+{
+    return quoted(target == SqlTarget::PostgreSQL && isSchemaName(name) ? name.toLower() : name);
 }
 
 QString SqlDialect::quoteString(const QString &text)

@@ -21,6 +21,11 @@ public:
     // in letter case count once, unless every spelling is asked for (the engine binds each).
     static QStringList parameterNames(const QString &jetSql, bool everySpelling = false);
 
+    // A name as the engine's SQL writes it, quoted. PostgreSQL keeps the schema's tables and
+    // columns in lower case, so that they can be written bare there too; other names (aliases
+    // the program gives with AS) keep their spelling.
+    static QString quoteName(const QString &name, SqlTarget target);
+
     // A text as a single-quoted SQL string literal, quotes doubled.
     static QString quoteString(const QString &text);
 

@@ -25,7 +25,7 @@ const Case kCases[] = {
     {"plus next to a string literal joins texts",
      "Select PersonID,[FirstName] +'  '+ [LastName] as Name",
      "Select PersonID,\"FirstName\" ||'  '|| \"LastName\" as Name",
-     "Select \"personid\",\"firstname\" ||'  '|| \"lastname\" as Name"},
+     "Select \"personid\",\"firstname\" ||'  '|| \"lastname\" as \"Name\""},
     {"plus between two text columns joins texts",
      "SELECT [FirstName]+[LastName]",
      "SELECT \"FirstName\"||\"LastName\"",
@@ -41,12 +41,13 @@ const Case kCases[] = {
     {"difference of two date-time columns is real days",
      "ORDER BY tblCall.[ResolvedDate]-tblCall.[InputDate] DESC",
      "ORDER BY (julianday(tblCall.\"ResolvedDate\") - julianday(tblCall.\"InputDate\")) DESC",
-     "ORDER BY (EXTRACT(EPOCH FROM (\"tblcall\".\"resolveddate\" - \"tblcall\".\"inputdate\")) / "
-     "86400.0) DESC"},
+     "ORDER BY CAST(EXTRACT(EPOCH FROM (\"tblcall\".\"resolveddate\" - \"tblcall\".\"inputdate\")) "
+     "/ 86400 AS double precision) DESC"},
     {"difference with blanks and bare names",
      "SELECT ResolvedDate - InputDate AS TurnAround",
      "SELECT (julianday(ResolvedDate) - julianday(InputDate)) AS TurnAround",
-     "SELECT (EXTRACT(EPOCH FROM (\"resolveddate\" - \"inputdate\")) / 86400.0) AS TurnAround"},
+     "SELECT CAST(EXTRACT(EPOCH FROM (\"resolveddate\" - \"inputdate\")) / 86400 AS double precision) "
+     "AS \"TurnAround\""},
     {"minus between a date and a number is left alone",
      "SELECT DueDate - 1, CallID-InputDate",
      "SELECT DueDate - 1, CallID-InputDate",
@@ -67,8 +68,15 @@ const Case kCases[] = {
      "tblCall.*, tblCall.CallID AS ID, Max(tblCall.DueDate), (SELECT tblPerson.FirstName AS \"FirstName\" "
      "FROM tblPerson) FROM tblCall",
      "SELECT DISTINCT \"tblcall\".\"inputdate\", \"tblperson\".\"lastname\", \"tblcall\".*, "
-     "\"tblcall\".\"callid\" AS ID, Max(\"tblcall\".\"duedate\"), (SELECT \"tblperson\".\"firstname\" "
+     "\"tblcall\".\"callid\" AS \"ID\", Max(\"tblcall\".\"duedate\"), (SELECT \"tblperson\".\"firstname\" "
      "FROM \"tblperson\") FROM \"tblcall\""},
+    {"a name given with AS keeps its spelling wherever the statement mentions it",
+     "SELECT o.FirstName AS OwnerFirst, CAST(CallID AS integer) FROM tblPerson AS CallOwner, "
+     "tblPerson o WHERE [callowner].PersonID = 1 ORDER BY ownerfirst",
+     "SELECT o.FirstName AS OwnerFirst, CAST(CallID AS integer) FROM tblPerson AS CallOwner, "
+     "tblPerson o WHERE \"callowner\".PersonID = 1 ORDER BY ownerfirst",
+     "SELECT o.\"firstname\" AS \"OwnerFirst\", CAST(\"callid\" AS integer) FROM \"tblperson\" AS "
+     "\"CallOwner\", \"tblperson\" o WHERE \"CallOwner\".\"personid\" = 1 ORDER BY \"OwnerFirst\""},
     {"line breaks and double blanks survive",
      "SELECT OrgID, OrganizationName from tblOrganization  WHERE\r\nPhone LIKE '%01%' ",
      "SELECT OrgID, OrganizationName from tblOrganization  WHERE\r\nPhone LIKE '%01%' ",

@@ -4,6 +4,8 @@
 #include "DemoDataGenerator.h"
 #include "Engine.h"
 #include "LinkFile.h"
+#include "PgConnection.h"
+#include "PostgresEngine.h"
 #include "ReportCommand.h"
 #include "SqliteEngine.h"
 #include "WholeNumber.h"
@@ -30,7 +32,8 @@ struct UsageError
     QString message;
 };
 
-const QStringList kValueOptions{"--database", "--workgroup", "--admin", "--link", "--user",
+const QStringList kValueOptions{"--database", "--workgroup", "--server", "--role-prefix",
+                                "--admin", "--link", "--user",
                                 "--orgs", "--people", "--calls", "--actions-per-call", "--seed",
                                 "--until", "--of", "--name", "--from", "--to", "--call-id",
                                 "--pdf", "--csv"};
@@ -113,6 +116,10 @@ QString AdminCommandLine::usage()
         "\n"
         "  create --database DB --workgroup WG --admin NAME [--link UDL]\n"
         "      a new database with its seed rows and a workgroup where NAME is an administrator\n"
+        "  create --server CONNINFO [--role-prefix P] --admin NAME [--link UDL]\n"
+        "      the same on a PostgreSQL server: CONNINFO is a libpq connection string naming the\n"
+        "      database (created when missing) and a role allowed to create it and roles; the\n"
+        "      program's groups and NAME become server roles (their names start with P)\n"
         "  query CONNECTION --user NAME [--read-only] SQL\n"
         "      run one statement; a SELECT prints CSV, others the number of rows affected\n"
         "  user list | user add NAME | user delete NAME | user passwd NAME   CONNECTION --user NAME\n"
@@ -124,7 +131,9 @@ QString AdminCommandLine::usage()
         "      run the report whose ReportName in tblReport is KEY (letter case counting) to a\n"
         "      file; the date-range reports need --from and --to, CallByID needs --call-id\n"
         "\n"
-        "CONNECTION is --link UDL, or --database DB --workgroup WG.\n"
+        "CONNECTION is --link UDL, or --database DB --workgroup WG (SQLite), or\n"
+        "--server CONNINFO [--role-prefix P] (PostgreSQL; the user and password are the ones\n"
+        "given here, whatever CONNINFO says).\n"
         "Passwords come from VELLOMAR_PASSWORD (the new one of 'user passwd' from\n"
         "VELLOMAR_NEW_PASSWORD) or from a prompt; never from an argument.\n"
         "Exit codes: 0 success, 1 the engine refused (its message on stderr), 2 bad usage.\n");
@@ -262,16 +271,30 @@ int AdminCommandLine::dispatch(Parsed &p)
 
 namespace {
 
+ConnectionInfo postgresConnection(const QMap<QString, QString> &options)
+{
+    if (options.value(QStringLiteral("--server")).trimmed().isEmpty())
+        throw UsageError{QStringLiteral("--server needs a connection string, such as \"host=db1 dbname=calls\".")};
+    return ConnectionInfo{QString::fromLatin1(LinkFile::kPostgresProvider),
+                          options.value(QStringLiteral("--server")),
+                          options.value(QStringLiteral("--role-prefix"))};
+}
+
 // The options that name a connection, checked before any password is asked.
 ConnectionInfo connectionOf(const AdminCommandLine &, const QMap<QString, QString> &options)
 {
     const bool link = options.contains(QStringLiteral("--link"));
     const bool files = options.contains(QStringLiteral("--database")) ||
                        options.contains(QStringLiteral("--workgroup"));
-    if (link && files)
-        throw UsageError{QStringLiteral("Give either --link or --database with --workgroup, not both.")};
+    const bool server = options.contains(QStringLiteral("--server"));
+    if (int(link) + int(files) + int(server) > 1)
+        throw UsageError{QStringLiteral("Give one of --link, --database with --workgroup, or --server.")};
+    if (options.contains(QStringLiteral("--role-prefix")) && !server)
+        throw UsageError{QStringLiteral("--role-prefix goes with --server.")};
     if (link)
         return LinkFile::read(options.value(QStringLiteral("--link")));
+    if (server)
+        return postgresConnection(options);
     if (options.value(QStringLiteral("--database")).isEmpty() ||
         options.value(QStringLiteral("--workgroup")).isEmpty())
         throw UsageError{QStringLiteral("Name the database: --link UDL, or --database DB with --workgroup WG.")};
@@ -285,6 +308,10 @@ ConnectionInfo connectionOf(const AdminCommandLine &, const QMap<QString, QStrin
 int AdminCommandLine::create(Parsed &p)
 {
     p.expectWords(1);
+    if (p.has(QStringLiteral("--server")))
+        return createOnServer(p);
+    if (p.has(QStringLiteral("--role-prefix")))
+        throw UsageError{QStringLiteral("--role-prefix goes with --server.")};
     const QString database = p.required(QStringLiteral("--database"));
     const QString workgroup = p.required(QStringLiteral("--workgroup"));
     const QString admin = p.required(QStringLiteral("--admin"));
@@ -300,6 +327,34 @@ int AdminCommandLine::create(Parsed &p)
     m_out << "Created " << database << " and " << workgroup;
     if (!link.isEmpty())
         m_out << " with the link file " << link;
+    m_out << "\n";
+    m_out.flush();
+    return 0;
+}
+
+int AdminCommandLine::createOnServer(Parsed &p)
+{
+    if (p.has(QStringLiteral("--database")) || p.has(QStringLiteral("--workgroup")))
+        throw UsageError{QStringLiteral("Give either --server or --database with --workgroup, not both.")};
+    const ConnectionInfo info = postgresConnection(p.options);
+    const QString admin = p.required(QStringLiteral("--admin"));
+    const QString link = p.value(QStringLiteral("--link"));
+    if (!link.isEmpty() && QFileInfo::exists(link))
+        throw DbError(QStringLiteral("The file '%1' already exists; it is left as it is.").arg(link));
+    const QString pass = newPassword("VELLOMAR_PASSWORD", QStringLiteral("Password for %1: ").arg(admin));
+    PostgresEngine::createDatabase(info, admin, pass);
+    if (!link.isEmpty()) {
+        // Workstations log in as their own users: the link keeps neither user nor password.
+        PgConnection::Settings settings = PgConnection::parse(info.dataSource);
+        std::erase_if(settings, [](const auto &s) {
+            return s.first == QLatin1String("user") || s.first == QLatin1String("password");
+        });
+        LinkFile::write(link, ConnectionInfo{info.provider, PgConnection::toString(settings), info.systemDb});
+    }
+    m_out << "Created the database " << PgConnection::value(PgConnection::parse(info.dataSource), "dbname")
+          << " with its roles";
+    if (!link.isEmpty())
+        m_out << " and the link file " << link;
     m_out << "\n";
     m_out.flush();
     return 0;

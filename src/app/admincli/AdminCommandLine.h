@@ -31,6 +31,7 @@ private:
     struct Parsed;
     int dispatch(Parsed &p);
     int create(Parsed &p);
+    int createOnServer(Parsed &p);
     int query(Parsed &p);
     int user(Parsed &p);
     int group(Parsed &p);

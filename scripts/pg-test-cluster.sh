@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL server for the tests.
+#
+#   scripts/pg-test-cluster.sh start [DIR]   creates a cluster in DIR (default: a new temporary
+#                                           folder), starts it and prints its libpq connection
+#                                           string on standard output
+#   scripts/pg-test-cluster.sh stop DIR      stops it and removes DIR
+#
+# The server listens on a Unix socket inside DIR only (no TCP), runs as a user other than root
+# ("postgres" when started by root) and lets only its own superuser in without a password, over
+# that socket; every other role logs in with its password (SCRAM), as on a real server.
+set -euo pipefail
+
+bin=${PG_BIN:-/usr/lib/postgresql/15/bin}
+superuser=postgres
+
+die() { echo "pg-test-cluster: $*" >&2; exit 1; }
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u "$owner" -- "$@"
+  else
+    "$@"
+  fi
+}
+
+owner_of() {
+  if [ "$(id -u)" -eq 0 ]; then
+    id -u postgres >/dev/null 2>&1 || die "the system user 'postgres' is missing (install postgresql-15)"
+    echo postgres
+  else
+    id -un
+  fi
+}
+
+start() {
+  [ -x "$bin/initdb" ] || die "no PostgreSQL server programs in $bin (install postgresql-15)"
+  owner=$(owner_of)
+  local dir=${1:-}
+  if [ -z "$dir" ]; then
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/vellomar-pg.XXXXXX")
+  else
+    mkdir -p "$dir"
+  fi
+  dir=$(cd "$dir" && pwd)
+  [ -e "$dir/data" ] && die "$dir already holds a cluster"
+  # The socket folder is reachable by its owner (and root) only.
+  chmod 700 "$dir"
+  [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
+
+  as_owner "$bin/initdb" -D "$dir/data" -U "$superuser" --encoding=UTF8 --locale=C.UTF-8 \
+    --auth-local=scram-sha-256 --auth-host=reject >"$dir/initdb.log" 2>&1 ||
+    { cat "$dir/initdb.log" >&2; die "initdb failed"; }
+  # The superuser that sets the tests up needs no password; it can only come through the socket.
+  { echo "local all $superuser trust"; echo "local all all scram-sha-256"; } >"$dir/data/pg_hba.conf"
+  cat >>"$dir/data/postgresql.conf" <<EOF
+listen_addresses = ''
+unix_socket_directories = '$dir'
+port = 5432
+max_connections = 200
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+shared_buffers = 32MB
+log_min_messages = warning
+EOF
+  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start >/dev/null ||
+    { cat "$dir/server.log" >&2; die "the server did not start"; }
+  echo "host=$dir port=5432 user=$superuser dbname=postgres"
+}
+
+stop() {
+  local dir=${1:-}
+  [ -n "$dir" ] || die "stop needs the cluster's folder"
+  [ -d "$dir/data" ] || die "$dir holds no cluster"
+  owner=$(stat -c %U "$dir/data")
+  if ! as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 &&
+     [ -f "$dir/data/postmaster.pid" ]; then
+    # pg_ctl could not stop it: end the server by the process id it wrote, never by name.
+    kill -9 "$(head -n 1 "$dir/data/postmaster.pid")" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+
+case "${1:-}" in
+  start) shift; start "$@" ;;
+  stop) shift; stop "$@" ;;
+  *) echo "usage: $0 start [DIR] | stop DIR" >&2; exit 2 ;;
+esac

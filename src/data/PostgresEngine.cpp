@@ -1,0 +1,306 @@
+#include "PostgresEngine.h"
+
+#include "DateTimeText.h"
+#include "PostgresRoles.h"
+#include "PostgresSchema.h"
+#include "SqlExec.h"
+
+#include <QDateTime>
+#include <QSqlResult>
+#include <libpq-fe.h>
+
+namespace
+{
+
+quint64 originKey(quint32 tableOid, int column)
+{
+    return (quint64(tableOid) << 16) | quint64(column);
+}
+
+// A result column whose name is a column of the schema's, spelt as the schema spells it.
+QString schemaSpelling(const QString &name)
+{
+    for (const auto &t : SchemaCatalog::tables())
+        for (const auto &c : t.columns)
+            if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(c.name);
+    return name;
+}
+
+const PGresult *resultOf(const QSqlQuery &executed)
+{
+    const QSqlResult *result = executed.result();
+    const QVariant h = result ? result->handle() : QVariant();
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "PGresult*") != 0 && qstrcmp(h.typeName(), "pg_result*") != 0))
+        return nullptr;
+    return *static_cast<PGresult *const *>(h.data());
+}
+
+} // namespace
+
+PostgresEngine::PostgresEngine() = default;
+
+PostgresEngine::~PostgresEngine()
+{
+    close();
+}
+
+void PostgresEngine::createDatabase(const ConnectionInfo &info, const QString &adminName,
+                                    const QString &adminPassword)
+{
+    PostgresSchema::create(info, adminName, adminPassword);
+}
+
+void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
+                            const QString &password, Mode mode)
+{
+    if (user.isEmpty())
+        throw DbError(QStringLiteral("Not a valid account name or password: no user name given."),
+                      DbError::Kind::Login);
+    PostgresRoles::validatePrefix(info.systemDb);
+    PgConnection::Settings settings = PgConnection::parse(info.dataSource);
+    if (PgConnection::value(settings, "connect_timeout").isEmpty())
+        PgConnection::setValue(settings, "connect_timeout", QStringLiteral("10"));
+    if (PgConnection::value(settings, "application_name").isEmpty())
+        PgConnection::setValue(settings, "application_name", QStringLiteral("Vellomar"));
+    PgConnection::Settings session = settings;
+    if (mode == Mode::ReadOnly)
+        PgConnection::setValue(session, "options",
+                               (PgConnection::value(settings, "options") +
+                                QStringLiteral(" -c default_transaction_read_only=on"))
+                                   .trimmed());
+
+    const QString name = connectionName();
+    const QString role = PostgresRoles::roleName(info.systemDb, user);
+    QSqlDatabase db = PgConnection::open(name, session, role, password);
+    try {
+        QSqlQuery check = PgConnection::run(
+            db, QStringLiteral(
+                    "SELECT count(*), current_database() FROM pg_class c JOIN pg_namespace n "
+                    "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname IN "
+                    "('tblcall', 'tblaction', 'tblorganization', 'tblperson')"));
+        if (!check.next() || check.value(0).toInt() != 4)
+            throw DbError(QStringLiteral("The database '%1' is not a Vellomar database.")
+                              .arg(check.value(1).toString()),
+                          DbError::Kind::NotFound);
+        check.finish();
+        readOrigins();
+    } catch (...) {
+        db = QSqlDatabase();
+        SqlExec::removeConnection(name);
+        throw;
+    }
+    m_roles = std::make_unique<PostgresRoles>(name, settings, info.systemDb, user);
+    setUserName(user);
+}
+
+void PostgresEngine::readOrigins()
+{
+    // Where each column of the tables comes from, so that a result column can be traced back
+    // to its table (for updates) and spelt and typed as the schema says.
+    m_origins.clear();
+    QSqlQuery q = PgConnection::run(
+        QSqlDatabase::database(connectionName(), false),
+        QStringLiteral(
+            "SELECT c.oid, c.relname, a.attnum, a.attname FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v') AND a.attnum > 0 "
+            "AND NOT a.attisdropped"));
+    while (q.next()) {
+        Origin o;
+        o.table = q.value(1).toString();
+        o.column = q.value(3).toString();
+        if (const auto *t = SchemaCatalog::findTable(o.table)) {
+            o.table = QString::fromLatin1(t->name);
+            if (const auto c = SchemaCatalog::findColumn(o.table, o.column)) {
+                o.column = QString::fromLatin1(c->name);
+                o.type = c->type;
+                o.size = c->size;
+                o.known = true;
+            }
+        }
+        m_origins.insert(originKey(q.value(0).toUInt(), q.value(2).toInt()), o);
+    }
+}
+
+void PostgresEngine::doClose()
+{
+    m_roles.reset();
+    m_origins.clear();
+    SqlExec::removeConnection(connectionName());
+}
+
+Catalog &PostgresEngine::doCatalog()
+{
+    return *m_roles;
+}
+
+QString PostgresEngine::doSavedQuerySql(const QString &name)
+{
+    // A saved query is a function of its parameters.
+    QSqlQuery q = PgConnection::run(
+        database(),
+        QStringLiteral(
+            "SELECT p.proname, p.proargnames FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE n.nspname = current_schema() AND lower(p.proname) = lower(?) AND p.proretset"),
+        {name});
+    if (!q.next())
+        throw DbError(
+            QStringLiteral("The saved query '%1' does not exist in the database.").arg(name),
+            DbError::Kind::NotFound);
+    // proargnames comes as "{prmpersonid}" (the output columns follow the parameters).
+    QString args = q.value(1).toString();
+    args = args.mid(1, args.size() - 2);
+    QStringList params;
+    for (const auto &saved : SchemaCatalog::savedQueries())
+        if (name.compare(QLatin1String(saved.name), Qt::CaseInsensitive) == 0)
+            params = SqlDialect::parameterNames(QString::fromUtf8(saved.sql));
+    QStringList marks;
+    for (const QString &p : params)
+        marks << u':' + p;
+    if (params.isEmpty() && !args.isEmpty())
+        marks << u':' + args.split(u',').first();
+    return QStringLiteral("SELECT * FROM [%1](%2)")
+        .arg(q.value(0).toString(), marks.join(QStringLiteral(", ")));
+}
+
+bool PostgresEngine::connectionLost() const
+{
+    pg_conn *conn = PgConnection::handleOf(QSqlDatabase::database(connectionName(), false));
+    return conn && PQstatus(conn) != CONNECTION_OK;
+}
+
+void PostgresEngine::beforeStatement()
+{
+    reconnectIfLost();
+    if (isReadOnly() && !inTransaction()) {
+        QSqlQuery begin(QSqlDatabase::database(connectionName(), false));
+        if (!begin.exec(QStringLiteral("BEGIN READ ONLY")))
+            throw describeError(begin.lastError());
+        m_inReadOnlyTransaction = true;
+    }
+}
+
+void PostgresEngine::afterStatement() noexcept
+{
+    if (!m_inReadOnlyTransaction)
+        return;
+    m_inReadOnlyTransaction = false;
+    QSqlQuery(QSqlDatabase::database(connectionName(), false)).exec(QStringLiteral("ROLLBACK"));
+}
+
+void PostgresEngine::reconnectIfLost()
+{
+    if (!connectionLost())
+        return;
+    if (inTransaction())
+        throw DbError(QStringLiteral("The connection to the database server was lost in the middle "
+                                     "of a change: nothing of it was saved."));
+    pg_conn *conn = PgConnection::handleOf(QSqlDatabase::database(connectionName(), false));
+    PQreset(conn);
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw DbError(QStringLiteral("The connection to the database server was lost and cannot be "
+                                     "made again: %1")
+                          .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+}
+
+DbError PostgresEngine::describeError(const QSqlError &error) const
+{
+    if (connectionLost())
+        return DbError(
+            QStringLiteral("The connection to the database server was lost: %1\n"
+                           "Nothing of this action was saved; the next one connects again.")
+                .arg(PgConnection::serverText(error)));
+    return PgConnection::errorOf(error);
+}
+
+QVariant PostgresEngine::toEngine(const QVariant &value) const
+{
+    // Date-times go as text in the stored form: a QDateTime would be sent with a time zone.
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(DateTimeText::toStorage(value.toDateTime()));
+    case QMetaType::QDate:
+        return QVariant(DateTimeText::toStorage(QDateTime(value.toDate(), QTime(0, 0))));
+    default:
+        return value;
+    }
+}
+
+QVariant PostgresEngine::fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const
+{
+    using T = SchemaCatalog::ColumnType;
+    if (value.isNull())
+        return value;
+    switch (type) {
+    case T::DateTime: {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
+            return DateTimeText::fromDays(value.toDouble());
+        const auto dt = DateTimeText::fromStorage(value.toString());
+        return dt ? QVariant(*dt) : QVariant(QMetaType::fromType<QDateTime>());
+    }
+    case T::YesNo:
+        return QVariant(value.toBool());
+    case T::Double:
+        return QVariant(value.toDouble());
+    case T::AutoNumber:
+    case T::Long:
+    case T::Short:
+    case T::Word:
+        return QVariant(value.toInt());
+    default:
+        return value;
+    }
+}
+
+std::vector<Engine::ColumnInfo> PostgresEngine::describeColumns(const QSqlQuery &executed) const
+{
+    std::vector<ColumnInfo> out = Engine::describeColumns(executed);
+    const PGresult *result = resultOf(executed);
+    for (size_t i = 0; i < out.size(); ++i) {
+        ColumnInfo &c = out[i];
+        const auto origin = result ? m_origins.constFind(originKey(PQftable(result, int(i)),
+                                                                   PQftablecol(result, int(i))))
+                                   : m_origins.constEnd();
+        if (origin == m_origins.constEnd()) {
+            c.name = schemaSpelling(c.name);
+            continue;
+        }
+        c.table = origin->table;
+        c.column = origin->column;
+        if (c.name.compare(origin->column, Qt::CaseInsensitive) == 0)
+            c.name = origin->column;
+        if (origin->known) {
+            c.type = origin->type;
+            c.size = origin->size;
+            c.typeKnown = true;
+        }
+    }
+    return out;
+}
+
+QString PostgresEngine::quoteName(const QString &name) const
+{
+    return SqlDialect::quoteName(name, SqlTarget::PostgreSQL);
+}
+
+QString PostgresEngine::sameValueCondition(const QString &quotedColumn, const QString &param,
+                                           bool isText) const
+{
+    if (isText) // to the letter: the column itself compares without case
+        return QStringLiteral("CAST(%1 AS text) IS NOT DISTINCT FROM CAST(%2 AS text)")
+            .arg(quotedColumn, param);
+    return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(quotedColumn, param);
+}
+
+QVariant PostgresEngine::lastInsertId(const QSqlQuery &) const
+{
+    // The identity columns draw from sequences; lastval() is this session's last draw.
+    QSqlQuery q = PgConnection::run(QSqlDatabase::database(connectionName(), false),
+                                    QStringLiteral("SELECT lastval()"));
+    return q.next() ? q.value(0) : QVariant();
+}

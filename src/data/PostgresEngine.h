@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Engine.h"
+#include "PgConnection.h"
+
+#include <QHash>
+#include <memory>
+
+class PostgresRoles;
+
+// The server engine: a PostgreSQL database named by a libpq connection string, opened with the
+// server's own login (the program's dialog supplies user and password), read-write or
+// read-only for an archive (the server refuses every write of the session). Users and groups
+// are the server's roles (PostgresRoles); the server enforces what each group may change.
+//
+// Results are read whole by the client library, so that a statement may run while another's
+// rows are being read. Read-only, each statement runs in a read-only transaction of its own
+// that is rolled back after it, so that not even a changed setting outlives it. A connection the server dropped is made again before the next
+// statement, unless it was lost inside a transaction.
+class PostgresEngine final : public Engine
+{
+public:
+    PostgresEngine();
+    ~PostgresEngine() override;
+
+    SqlTarget target() const override { return SqlTarget::PostgreSQL; }
+    QVariant toEngine(const QVariant &value) const override;
+    QVariant fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const override;
+
+    std::vector<ColumnInfo> describeColumns(const QSqlQuery &executed) const override;
+    QString quoteName(const QString &name) const override;
+    QString sameValueCondition(const QString &quotedColumn, const QString &param,
+                               bool isText) const override;
+    QVariant lastInsertId(const QSqlQuery &executed) const override;
+
+    // See PostgresSchema::create.
+    static void createDatabase(const ConnectionInfo &info, const QString &adminName,
+                               const QString &adminPassword);
+
+protected:
+    void doOpen(const ConnectionInfo &info, const QString &user, const QString &password,
+                Mode mode) override;
+    void doClose() override;
+    Catalog &doCatalog() override;
+    QString doSavedQuerySql(const QString &name) override;
+    DbError describeError(const QSqlError &error) const override;
+    void beforeStatement() override;
+    void afterStatement() noexcept override;
+    bool streamsResults() const override { return false; }
+    bool preparesEveryStatement() const override { return isReadOnly(); }
+
+private:
+    struct Origin {
+        QString table; // as the schema spells it
+        QString column;
+        SchemaCatalog::ColumnType type = SchemaCatalog::ColumnType::Text;
+        int size = 0;
+        bool known = false; // a column of the schema's tables
+    };
+    void readOrigins();
+    bool connectionLost() const;
+    void reconnectIfLost();
+
+    std::unique_ptr<PostgresRoles> m_roles;
+    bool m_inReadOnlyTransaction = false;
+    QHash<quint64, Origin> m_origins; // table oid << 16 | column number
+};

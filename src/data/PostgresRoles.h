@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Catalog.h"
+#include "PgConnection.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Users and groups of a PostgreSQL database: the server's own roles. Users are roles that may
+// log in, groups roles that may not, memberships role grants. A role prefix (the link file's
+// "System database" for this engine, usually empty) keeps the roles of one installation apart
+// from those of others on the same server: the catalog shows and takes names without it.
+//
+// The server decides who may do what: creating, deleting and changing other roles takes the
+// CREATEROLE attribute, which members of Admins and CallAdmins are given; everyone may change
+// their own password.
+class PostgresRoles final : public Catalog
+{
+public:
+    // Works through the open connection of that name, logged in as user; settings are those
+    // the connection was opened with (to check an old password on a connection of its own).
+    PostgresRoles(QString connectionName, PgConnection::Settings settings, QString prefix,
+                  QString user);
+
+    QStringList users() override;
+    QStringList groups() override;
+    QStringList groupsOf(const QString &user) override;
+    void addUser(const QString &name, const QString &password) override;
+    void deleteUser(const QString &name) override;
+    void addToGroup(const QString &user, const QString &group) override;
+    void removeFromGroup(const QString &user, const QString &group) override;
+    void changePassword(const QString &user, const QString &oldPassword,
+                        const QString &newPassword) override;
+    void setPassword(const QString &user, const QString &newPassword) override;
+
+    // The server's name of a user or group.
+    static QString roleName(const QString &prefix, const QString &name) { return prefix + name; }
+    // Checks a prefix: empty, or up to 20 characters allowed in account names.
+    static void validatePrefix(const QString &prefix);
+
+private:
+    struct Role {
+        QString name;       // without the prefix
+        QString serverName; // as the server knows it
+        bool canLogin = false;
+    };
+
+    QSqlDatabase db() const;
+    QStringList roleNames(bool loginRoles);
+    Role findRole(const QString &name, bool wantLogin);
+    bool isMember(const Role &user, const Role &group);
+    void run(const QString &sql);
+    void syncCreateRole(const Role &user);
+    void writePassword(const Role &user, const QString &password);
+
+    QString m_connectionName;
+    PgConnection::Settings m_settings;
+    QString m_prefix;
+    QString m_user;
+};

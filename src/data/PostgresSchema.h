@@ -1,0 +1,27 @@
+#pragma once
+
+#include "LinkFile.h"
+
+#include <QString>
+#include <QStringList>
+
+// A new call-logging database on a PostgreSQL server, built from the same description of
+// tables, columns and seed rows as every engine's: citext texts (case-insensitive = and LIKE)
+// with their sizes checked, timestamp(3) date-times, identity auto-numbers, foreign keys and
+// delete guards, the saved query as a function, and the program's groups as server roles with
+// the rights of each granted on the tables.
+namespace PostgresSchema
+{
+
+// Creates the database the connection string names when the server has none of that name,
+// then everything in it, and the administrator's role (in CallAdmins, Users and Admins; an
+// existing role keeps its password). Connects as the connection string says (usually a
+// superuser). Refuses a database that already holds the tables; on failure nothing it made is
+// left behind.
+void create(const ConnectionInfo &info, const QString &adminName, const QString &adminPassword);
+
+// The statements that build the tables, their indexes and their delete guards, in order; the
+// texts compare under the given collation ("" for the database's own).
+QStringList tableStatements(const QString &textCollation);
+
+} // namespace PostgresSchema

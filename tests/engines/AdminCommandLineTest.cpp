@@ -1,0 +1,100 @@
+#include "AdminCommandLine.h"
+#include "TestPostgres.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// vellomar-admin against a PostgreSQL server, by connection string and by link file.
+class ServerAdminCli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestPostgres::available())
+            GTEST_SKIP() << TestPostgres::skipNote().toStdString();
+        server = std::make_unique<TestPostgres>(TestPostgres::Create::NamesOnly);
+        qputenv("VELLOMAR_PASSWORD", "boss-pw1");
+        qunsetenv("VELLOMAR_NEW_PASSWORD");
+    }
+    void TearDown() override { qunsetenv("VELLOMAR_PASSWORD"); }
+
+    int run(const QStringList &args)
+    {
+        out.clear();
+        err.clear();
+        QTextStream o(&out), e(&err);
+        AdminCommandLine cli(o, e, [](const QString &, QString *) { return false; });
+        return cli.run(args);
+    }
+
+    QStringList serverArgs() const
+    {
+        return {"--server", server->connectionString(), "--role-prefix", server->prefix()};
+    }
+    QString udl() const { return dir.filePath(QStringLiteral("calls.udl")); }
+
+    std::unique_ptr<TestPostgres> server;
+    QTemporaryDir dir;
+    QString out, err;
+};
+
+TEST_F(ServerAdminCli, CreatesTheDatabaseOnceAndWorksThroughItsLink)
+{
+    ASSERT_EQ(run(QStringList{"create", "--admin", "boss", "--link", udl()} + serverArgs()), 0)
+        << err.toStdString();
+    EXPECT_TRUE(out.contains(server->databaseName())) << out.toStdString();
+    // The link names the database and the roles, never the creator's login.
+    const ConnectionInfo link = LinkFile::read(udl());
+    EXPECT_EQ(link.provider, QStringLiteral("PostgreSQL"));
+    EXPECT_EQ(link.systemDb, server->prefix());
+    EXPECT_FALSE(link.dataSource.contains(QStringLiteral("user=")));
+    EXPECT_EQ(run(QStringList{"create", "--admin", "boss"} + serverArgs()), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("already holds"))) << err.toStdString();
+
+    const QStringList asBoss{"--link", udl(), "--user", "boss"};
+    EXPECT_EQ(run(QStringList{"query",
+                              "SELECT ValueCategory AS Name, ValueCategoryID FROM tblValueCategory "
+                              "WHERE ValueCategoryID < 3 ORDER BY ValueCategoryID"} +
+                  asBoss),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("Name,valuecategoryid\nStatus,1\nCall Method,2\n"));
+    EXPECT_EQ(run(QStringList{"user", "add", "grace"} + asBoss), 0) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"group", "join", "grace", "CallReadUsers"} + asBoss), 0)
+        << err.toStdString();
+    EXPECT_EQ(run(QStringList{"group", "list", "--of", "grace"} + asBoss), 0);
+    EXPECT_EQ(out, QStringLiteral("CallReadUsers\n"));
+    EXPECT_EQ(run(QStringList{"user", "list"} + asBoss), 0);
+    EXPECT_EQ(out, QStringLiteral("boss\ngrace\n"));
+    qputenv("VELLOMAR_NEW_PASSWORD", "grace-pw1");
+    EXPECT_EQ(run(QStringList{"user", "passwd", "grace"} + asBoss), 0) << err.toStdString();
+
+    // Grace reads but may not change anything: the server says so.
+    qputenv("VELLOMAR_PASSWORD", "grace-pw1");
+    const QStringList asGrace = QStringList{"--user", "grace"} + serverArgs();
+    EXPECT_EQ(run(QStringList{"query", "SELECT count(*) AS n FROM tblReport"} + asGrace), 0)
+        << err.toStdString();
+    EXPECT_EQ(run(QStringList{"query", "DELETE FROM tblReport"} + asGrace), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("permission denied for table tblreport")))
+        << err.toStdString();
+    qputenv("VELLOMAR_PASSWORD", "wrong");
+    EXPECT_EQ(run(QStringList{"query", "SELECT 1"} + asGrace), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("password authentication failed")))
+        << err.toStdString();
+}
+
+TEST_F(ServerAdminCli, RefusesMixedConnectionOptions)
+{
+    EXPECT_EQ(run(QStringList{"create", "--admin", "boss", "--database", "x.vdb"} + serverArgs()),
+              2);
+    EXPECT_EQ(run({"query", "SELECT 1", "--user", "boss", "--link", udl(), "--server", "dbname=x"}),
+              2);
+    EXPECT_EQ(run({"query", "SELECT 1", "--user", "boss", "--link", udl(), "--role-prefix", "p_"}),
+              2);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "EngineFixture.h"
+
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+
+namespace
+{
+
+class Connection : public EngineTest
+{
+};
+
+TEST_P(Connection, OpensThroughALinkFileAndRefusesWrongPasswords)
+{
+    addUser(QStringLiteral("carol"), QStringLiteral("secret1"), {QStringLiteral("CallUsers")});
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("vellomar.udl"));
+    LinkFile::write(link, info());
+    ConnectionInfo read;
+    auto engine = Engine::forLinkFile(link, &read);
+    EXPECT_EQ(engine->target(), GetParam());
+    EXPECT_NO_DB_ERROR(engine->open(read, QStringLiteral("carol"), QStringLiteral("secret1")));
+    EXPECT_TRUE(engine->isOpen());
+    EXPECT_EQ(engine->userName(), QStringLiteral("carol"));
+    EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblValueCategory")).toInt(),
+              12);
+
+    const struct {
+        const char *user;
+        const char *password;
+    } wrong[] = {{"carol", "Secret1"}, {"carol", ""}, {"nobody", "secret1"}, {"CallAdmins", ""}};
+    for (const auto &w : wrong) {
+        SCOPED_TRACE(w.user);
+        auto other = Engine::forProvider(info().provider);
+        EXPECT_DB_ERROR_KIND(
+            other->open(info(), QString::fromUtf8(w.user), QString::fromUtf8(w.password)),
+            DbError::Kind::Login);
+        EXPECT_FALSE(other->isOpen());
+    }
+}
+
+TEST_P(Connection, StatementsTheEngineRejectsCarryItsText)
+{
+    EXPECT_DB_ERROR(e->select(QStringLiteral("SELECT Nonsense FROM tblCall")),
+                    QStringLiteral("nonsense"));
+    EXPECT_DB_ERROR(e->execute(QStringLiteral("SELEC 1")), QStringLiteral("syntax error"));
+    EXPECT_DB_ERROR_KIND(
+        e->execute(QStringLiteral("INSERT INTO tblPerson (OrgID) VALUES (424242)")),
+        DbError::Kind::Constraint);
+    // The connection goes on after a refusal.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblSysParms")).toInt(), 1);
+}
+
+INSTANTIATE_FOR_BOTH_ENGINES(Connection);
+
+// ------------------------------------------------------------------ server-only behaviour
+
+class ServerConnection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestPostgres::available())
+            GTEST_SKIP() << TestPostgres::skipNote().toStdString();
+        db = std::make_unique<TestPostgres>();
+    }
+
+    std::unique_ptr<PostgresEngine> openAsBoss()
+    {
+        auto engine = std::make_unique<PostgresEngine>();
+        engine->open(db->info(), QStringLiteral("Boss"), TestPostgres::adminPassword());
+        return engine;
+    }
+
+    // Ends the server session of the engine, as a server restart or a network cut would.
+    void cutOff(Engine &engine)
+    {
+        const int pid = scalarOf(engine, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        PgConnection::run(db->superuser(), QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    }
+
+    std::unique_ptr<TestPostgres> db;
+};
+
+TEST_F(ServerConnection, UnreachableServersAndWrongDatabasesGiveClearMessages)
+{
+    QTemporaryDir nowhere;
+    PgConnection::Settings noServer = PgConnection::parse(db->connectionString());
+    PgConnection::setValue(noServer, "host", nowhere.path());
+    PgConnection::Settings otherDatabase = PgConnection::parse(db->connectionString());
+    PgConnection::setValue(otherDatabase, "dbname", QStringLiteral("postgres"));
+    PgConnection::Settings missingDatabase = otherDatabase;
+    PgConnection::setValue(missingDatabase, "dbname", QStringLiteral("no_such_database"));
+
+    struct Case {
+        const char *what;
+        QString dataSource;
+        const char *message;
+        DbError::Kind kind;
+    };
+    const Case cases[] = {
+        {"server down", PgConnection::toString(noServer), "Cannot reach the database server",
+         DbError::Kind::General},
+        {"no such database", PgConnection::toString(missingDatabase), "does not exist",
+         DbError::Kind::NotFound},
+        {"not a Vellomar database", PgConnection::toString(otherDatabase),
+         "is not a Vellomar database", DbError::Kind::NotFound},
+        {"malformed connection string", QStringLiteral("host='unterminated"), "Malformed",
+         DbError::Kind::Usage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PostgresEngine engine;
+        try {
+            engine.open({QStringLiteral("PostgreSQL"), c.dataSource, db->prefix()},
+                        QStringLiteral("Boss"), TestPostgres::adminPassword());
+            ADD_FAILURE() << "opened";
+        } catch (const DbError &err) {
+            EXPECT_TRUE(err.message().contains(QLatin1String(c.message)))
+                << err.message().toStdString();
+            EXPECT_EQ(err.kind(), c.kind) << err.message().toStdString();
+        }
+        EXPECT_FALSE(engine.isOpen());
+    }
+}
+
+TEST_F(ServerConnection, ALostConnectionFailsOneActionAndTheNextConnectsAgain)
+{
+    auto engine = openAsBoss();
+    cutOff(*engine);
+    EXPECT_DB_ERROR(engine->select(QStringLiteral("SELECT count(*) FROM tblCall")),
+                    QStringLiteral("connection to the database server was lost"));
+    EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblSysParms")).toInt(), 1);
+}
+
+TEST_F(ServerConnection, AConnectionLostInsideAChangeSavesNothingOfIt)
+{
+    auto engine = openAsBoss();
+    {
+        Engine::Transaction change(*engine);
+        engine->execute(
+            QStringLiteral("INSERT INTO tblOrganization (OrganizationName) VALUES ('Half')"));
+        cutOff(*engine);
+        EXPECT_DB_ERROR(
+            engine->execute(QStringLiteral("INSERT INTO tblOrganization (OrganizationName) "
+                                           "VALUES ('Other half')")),
+            QStringLiteral("connection to the database server was lost"));
+        // Not made again behind the transaction's back: the rest of it fails too.
+        EXPECT_DB_ERROR(
+            engine->execute(QStringLiteral("INSERT INTO tblOrganization (OrganizationName) "
+                                           "VALUES ('Rest')")),
+            QStringLiteral("nothing of it was saved"));
+    }
+    EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblOrganization")).toInt(), 0);
+}
+
+// An archive stays read-only even for a statement that turns the session's setting off.
+TEST_F(ServerConnection, AReadOnlySessionCannotBeTurnedWritable)
+{
+    PostgresEngine archive;
+    archive.open(db->info(), QStringLiteral("Boss"), TestPostgres::adminPassword(),
+                 Engine::Mode::ReadOnly);
+    EXPECT_NO_DB_ERROR(archive.select(
+        QStringLiteral("SELECT set_config('default_transaction_read_only', 'off', false)")));
+    EXPECT_DB_ERROR_KIND(archive.execute(QStringLiteral("DELETE FROM tblReport")),
+                         DbError::Kind::ReadOnly);
+    EXPECT_DB_ERROR_KIND(archive.execute(QStringLiteral("COMMIT; DELETE FROM tblReport")),
+                         DbError::Kind::General);
+    EXPECT_EQ(scalarOf(archive, QStringLiteral("SELECT count(*) FROM tblReport")).toInt(), 9);
+}
+
+TEST_F(ServerConnection, ARoleWithoutRightsIsToldWhatTheServerRefused)
+{
+    auto boss = openAsBoss();
+    boss->catalog().addUser(QStringLiteral("nogroup"), QStringLiteral("secret1"));
+    PostgresEngine engine;
+    engine.open(db->info(), QStringLiteral("nogroup"), QStringLiteral("secret1"));
+    try {
+        engine.select(QStringLiteral("SELECT * FROM tblCall"));
+        ADD_FAILURE() << "read without rights";
+    } catch (const DbError &err) {
+        EXPECT_EQ(err.kind(), DbError::Kind::Permission);
+        EXPECT_TRUE(err.message().contains(QLatin1String("permission denied for table tblcall")))
+            << err.message().toStdString();
+    }
+}
+
+} // namespace
