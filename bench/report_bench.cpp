@@ -5,6 +5,10 @@
 //
 //   report_bench --database DB --workgroup WG --user NAME --name KEY
 //                --from "YYYY-MM-DD HH:MM:SS" --to "YYYY-MM-DD HH:MM:SS" --pdf FILE
+//                [--dump FILE]
+//
+// --dump writes every primitive of the pages as a line of text, so that two builds can be
+// checked to lay out the same pages (the run's date and time aside).
 //
 // The password comes from VELLOMAR_PASSWORD. Prints one line per measurement.
 #include "Dataset.h"
@@ -19,11 +23,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSet>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 namespace {
@@ -125,6 +132,53 @@ PageCensus census(const RenderedReport &report)
     return c;
 }
 
+QString boxText(const QRectF &r)
+{
+    return QString::asprintf("%.4f %.4f %.4f %.4f", r.left(), r.top(), r.width(), r.height());
+}
+
+void dumpPages(const RenderedReport &report, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("the dump file cannot be written");
+    QTextStream out(&file);
+    for (int i = 0; i < report.pageCount(); ++i) {
+        const RenderedPage &page = report.page(i);
+        out << "page " << i + 1 << ' ' << page.size().width() << ' ' << page.size().height() << '\n';
+        for (const PagePrimitive &p : page.items())
+            std::visit(
+                [&](const auto &item) {
+                    using T = std::decay_t<decltype(item)>;
+                    if constexpr (std::is_same_v<T, TextItem>)
+                        out << "text " << boxText(item.box) << ' ' << item.lineHeight << ' '
+                            << item.font.toString() << ' ' << item.colour.name() << ' '
+                            << int(item.alignment) << " [" << item.lines.join(QStringLiteral("|"))
+                            << "] " << (item.text == item.lines.join(u'\n') ? "=" : item.text) << '\n';
+                    else if constexpr (std::is_same_v<T, LineItem>)
+                        out << "line " << item.line.x1() << ' ' << item.line.y1() << ' '
+                            << item.line.x2() << ' ' << item.line.y2() << ' ' << item.colour.name()
+                            << ' ' << item.width << '\n';
+                    else if constexpr (std::is_same_v<T, RectItem>)
+                        out << "rect " << boxText(item.box) << ' ' << item.lineColour.name() << ' '
+                            << item.lineWidth << ' ' << item.fill.name() << '\n';
+                    else
+                        out << "picture " << boxText(item.box) << ' ' << item.image.width() << 'x'
+                            << item.image.height() << '\n';
+                },
+                p);
+    }
+}
+
+// The processor time the process has used, in milliseconds, on all its threads (the PDF is
+// deflated on a thread of its own): steadier than the clock on a machine that other work shares.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double mb(long long bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 } // namespace
@@ -159,22 +213,30 @@ int main(int argc, char **argv)
         const long long heapStart = heapInUse();
         QElapsedTimer t;
         t.start();
+        double cpu = cpuMs();
         std::unique_ptr<ReportDocument> document = ReportRun::prepare(
             *entry, ReportRunParameters::range(from, to),
             [&engine](const QString &className) { return createReportDocument(className, engine); });
         const double openMs = t.nsecsElapsed() / 1e6;
+        const double openCpu = cpuMs() - cpu;
         const int openStatements = document->ReportADOQuery().statementCount();
         const long openKb = residentKb();
 
         t.restart();
+        cpu = cpuMs();
         std::optional<RenderedReport> report(document->render());
         const double renderMs = t.nsecsElapsed() / 1e6;
+        const double renderCpu = cpuMs() - cpu;
+        if (const QString dump = option(QStringLiteral("--dump")); !dump.isEmpty())
+            dumpPages(*report, dump);
         const long renderKb = residentKb();
         const long long heapRendered = heapInUse();
 
         t.restart();
+        cpu = cpuMs();
         ReportOutput::writePdf(*report, pdf);
         const double pdfMs = t.nsecsElapsed() / 1e6;
+        const double pdfCpu = cpuMs() - cpu;
         const long pdfKb = residentKb();
 
         const PageCensus c = census(*report);
@@ -188,9 +250,9 @@ int main(int argc, char **argv)
 
         std::printf("rows: %d, read by %d statements (%d while opening)\n", rows, statements,
                     openStatements);
-        std::printf("open: %.1f ms\n", openMs);
-        std::printf("render: %.1f ms, %d pages\n", renderMs, pages);
-        std::printf("pdf: %.1f ms\n", pdfMs);
+        std::printf("open: %.1f ms (processor %.1f ms)\n", openMs, openCpu);
+        std::printf("render: %.1f ms (processor %.1f ms), %d pages\n", renderMs, renderCpu, pages);
+        std::printf("pdf: %.1f ms (processor %.1f ms)\n", pdfMs, pdfCpu);
         std::printf("primitives: %lld (%lld texts, %lld lines, %lld rectangles, %lld pictures), "
                     "%.1f per page\n",
                     c.primitives(), c.texts, c.lines, c.rects, c.pictures,

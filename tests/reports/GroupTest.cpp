@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
 
+#include "TextMeasurer.h"
+
 namespace {
 
 // Groups on User1 (outer, "Org") and User2 (inner, "Sub"): headers and footers that show the
@@ -116,6 +118,17 @@ TEST_F(GroupTest, ADetailBeginsOnAPageOnlyIfTheGroupFooterFitsBelowIt)
     // Each detail needs room for the 30 points of the footer below it: R35 is the last to fit.
     EXPECT_TRUE(findText(report.page(0), QStringLiteral("R35")));
     EXPECT_EQ(textsOf(report.page(1)), (QStringList{"R36", "R37", "Org total"}));
+
+    // A footer that grows with its text needs that much more room.
+    org.footer().addComputed([](const ReportContext &) { return QStringLiteral("one\ntwo\nthree"); },
+                             {0, 20, 100, 10})
+        .setGrows(true);
+    const double grown = 30 + 3 * TextMeasurer().lineHeight(ReportText::defaultFont()) - 10;
+    const int fit = int((785 - 40 - grown) / 20);   // details that fit above it
+    report = render(d);
+    ASSERT_EQ(report.pageCount(), 2);
+    EXPECT_TRUE(findText(report.page(0), QStringLiteral("R%1").arg(fit)));
+    EXPECT_FALSE(findText(report.page(0), QStringLiteral("R%1").arg(fit + 1)));
 }
 
 } // namespace

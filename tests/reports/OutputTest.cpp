@@ -3,11 +3,13 @@
 #include "CsvExport.h"
 #include "PagePainter.h"
 #include "PdfExport.h"
+#include "PdfReader.h"
 #include "ReportPrinting.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QPainterPath>
 #include <QPrinter>
+#include <QRawFont>
 #include <QRegularExpression>
 
 namespace {
@@ -43,6 +45,12 @@ protected:
     }
 
     QString file(const char *name) const { return db.path(QString::fromLatin1(name)); }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 };
 
 TEST_F(OutputTest, CsvHasACaptionLineAndOneQuotedLinePerPrintedDetail)
@@ -115,19 +123,137 @@ TEST_F(OutputTest, FilesThatCannotBeWrittenRaiseAClearError)
     }
 }
 
-TEST_F(OutputTest, PdfHasAPagePerReportPage)
+TEST_F(OutputTest, PdfPagesShowEveryLineOfTextWhereThePageHasIt)
 {
     addCalls(120, QStringLiteral("Zulu"));
     const RenderedReport report = render(exported());
     ASSERT_GT(report.pageCount(), 1);
     const QString path = file("calls.pdf");
     ReportOutput::writePdf(report, path);
-    QFile pdf(path);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
+    const QByteArray bytes = readAll(path);
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))),
               report.pageCount());
+
+    const PdfReader pdf(bytes);
+    ASSERT_EQ(pdf.problem(), QString());
+    const std::vector<int> pages = pdf.pages();
+    ASSERT_EQ(int(pages.size()), report.pageCount());
+    for (int p = 0; p < report.pageCount(); ++p) {
+        const RenderedPage &page = report.page(p);
+        EXPECT_NEAR(pdf.pageSize(pages[size_t(p)]).width(), page.size().width(), 0.001);
+        EXPECT_NEAR(pdf.pageSize(pages[size_t(p)]).height(), page.size().height(), 0.001);
+        const std::vector<PdfReader::Text> shown = pdf.texts(pages[size_t(p)]);
+        size_t k = 0;
+        for (const PagePrimitive &primitive : page.items()) {
+            const auto *t = std::get_if<TextItem>(&primitive);
+            for (qsizetype i = 0; t && i < t->lines.size(); ++i) {
+                if (t->lines[i].isEmpty())
+                    continue;
+                // A line in several fonts shows in several pieces, from its left.
+                ASSERT_LT(k, shown.size()) << "page " << p + 1;
+                const PdfReader::Text &s = shown[k++];
+                QString line = s.text;
+                while (line.size() < t->lines[i].size() && k < shown.size() && !s.marked)
+                    line += shown[k++].text;
+                EXPECT_EQ(line, t->lines[i]) << "page " << p + 1;
+                // On the line's baseline, from the box's left edge.
+                const double top = t->box.top() + double(i) * t->lineHeight;
+                EXPECT_GT(s.origin.y(), top) << line.toStdString();
+                EXPECT_LT(s.origin.y(), top + t->lineHeight) << line.toStdString();
+                EXPECT_NEAR(s.origin.x(), t->box.left(), 0.001) << line.toStdString();
+                EXPECT_DOUBLE_EQ(s.size, t->font.pointSizeF());
+                // Cut at its box only when it would spill out of it.
+                EXPECT_EQ(s.clipped, line == QStringLiteral("Call")) << line.toStdString();
+            }
+        }
+        EXPECT_EQ(k, shown.size()) << "page " << p + 1;
+    }
+}
+
+TEST_F(OutputTest, PdfTextsThatNeedShapingOrOtherFontsReadBackAsWritten)
+{
+    // Glyphs that spell their text one for one read back as drawn, left to right (as a reader
+    // takes Qt's own output, putting right-to-left runs back in order itself); others come
+    // with their text.
+    struct Case
+    {
+        QString text;
+        QString readBack;
+        bool marked;
+    } cases[] = {
+        {"Zürich ✓ café", "Zürich ✓ café", false},
+        {"Ελληνικά и кириллица", "Ελληνικά и кириллица", false},
+        {"שלום עולם", "םלוע םולש", false},
+        {"مرحبا بالعالم", "مرحبا بالعالم", true},
+        {"東京 office", "東京 office", true},
+        {"tab\there", "tab here", false},   // as QPainter prints a tab
+    };
+    ReportDefinition d;
+    d.detail().setHeight(20 * double(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        d.detail().addLabel(cases[i].text, {0, 20.0 * double(i), 400, 20}).setAlignment(
+            i % 2 ? Qt::AlignRight | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+    const QString path = file("scripts.pdf");
+    ReportOutput::writePdf(render(d), path);
+    const PdfReader pdf(readAll(path));
+    ASSERT_EQ(pdf.problem(), QString());
+    const std::vector<PdfReader::Text> shown = pdf.texts(pdf.pages().front());
+    size_t k = 0;
+    for (int row = 0; row < 3; ++row) {   // a detail for each of the fixture's calls
+        for (const Case &c : cases) {
+            ASSERT_LT(k, shown.size());
+            const PdfReader::Text &first = shown[k++];
+            QString text = first.text;   // a line in several fonts shows in several pieces
+            while (!first.marked && text.size() < c.readBack.size() && k < shown.size())
+                text += shown[k++].text;
+            EXPECT_EQ(text, c.readBack) << c.text.toStdString();
+            EXPECT_EQ(first.marked, c.marked) << c.text.toStdString();
+        }
+    }
+    EXPECT_EQ(k, shown.size());
+}
+
+TEST_F(OutputTest, PdfFontsHoldTheOutlinesOfTheReportsGlyphs)
+{
+    const RenderedReport report = render(exported());
+    const QString path = file("fonts.pdf");
+    ReportOutput::writePdf(report, path);
+    const PdfReader pdf(readAll(path));
+    ASSERT_EQ(pdf.problem(), QString());
+    QRawFont original = QRawFont::fromFont(ReportText::defaultFont());
+    original.setPixelSize(2048);
+    int compared = 0;
+    for (const auto &[name, font] : pdf.fonts(pdf.pages().front())) {
+        const QByteArray descendant = pdf.object(PdfReader::reference(pdf.object(font), "/DescendantFonts ["));
+        const QByteArray descriptor = pdf.object(PdfReader::reference(descendant, "/FontDescriptor"));
+        const QByteArray program = pdf.stream(PdfReader::reference(descriptor, "/FontFile2"));
+        const QRawFont embedded(program, 2048);
+        ASSERT_TRUE(embedded.isValid()) << name.toStdString();
+        const auto characters = pdf.characters(font);
+        for (auto it = characters.cbegin(); it != characters.cend(); ++it) {
+            if (it.value().size() != 1 || !QStringLiteral("CaR1/").contains(it.value()))
+                continue;
+            quint32 glyph = 0;
+            int count = 1;
+            const QChar c = it.value().front();
+            ASSERT_TRUE(original.glyphIndexesForChars(&c, 1, &glyph, &count));
+            const QRectF want = original.pathForGlyph(glyph).boundingRect();
+            const QRectF got = embedded.pathForGlyph(it.key()).boundingRect();
+            EXPECT_NEAR(got.left(), want.left(), 2) << c.toLatin1();
+            EXPECT_NEAR(got.top(), want.top(), 2) << c.toLatin1();
+            EXPECT_NEAR(got.right(), want.right(), 2) << c.toLatin1();
+            EXPECT_NEAR(got.bottom(), want.bottom(), 2) << c.toLatin1();
+            QPointF advance;
+            const quint32 code = it.key();
+            embedded.advancesForGlyphIndexes(&code, &advance, 1, QRawFont::UseDesignMetrics);
+            QPointF designed;
+            original.advancesForGlyphIndexes(&glyph, &designed, 1, QRawFont::UseDesignMetrics);
+            EXPECT_NEAR(advance.x(), designed.x(), 1) << c.toLatin1();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 5);
 }
 
 TEST_F(OutputTest, PrintingSendsCollatedCopiesOfThePageRange)
@@ -178,7 +304,7 @@ TEST_F(OutputTest, PaintingAPageInkTheTextsWhereTheyAre)
     EXPECT_FALSE(inked(ref->box.translated(0, 300)));
 }
 
-TEST_F(OutputTest, TenThousandRowsRenderQuickly)
+TEST_F(OutputTest, TenThousandRowsPrintEveryRowAndNumberEveryPage)
 {
     {
         Engine::Transaction t(*e);
@@ -194,14 +320,12 @@ TEST_F(OutputTest, TenThousandRowsRenderQuickly)
     d.groups()[0]->footer().addAggregate(QStringLiteral("N"), {0, 0, 50, 20});
     d.pageFooter().setHeight(20);
     d.pageFooter().addPageNumber({0, 0, 100, 20}, QStringLiteral("Page %1 of %2"));
-    QElapsedTimer timer;
-    timer.start();
     const RenderedReport report = render(d);
-    const qint64 ms = timer.elapsed();
     EXPECT_EQ(report.csv().rows.size(), 10003u);
-    EXPECT_GT(report.pageCount(), 250);
-    EXPECT_LT(ms, 3000) << "rendering took " << ms << " ms";
-    std::cout << "10,003 rows, " << report.pageCount() << " pages in " << ms << " ms\n";
+    ASSERT_GT(report.pageCount(), 250);
+    const QString last = QStringLiteral("Page %1 of %1").arg(report.pageCount());
+    EXPECT_TRUE(findText(report.pages().back(), last)) << last.toStdString();
+    EXPECT_TRUE(findText(report.pages().back(), QStringLiteral("P9999")));
 }
 
 } // namespace

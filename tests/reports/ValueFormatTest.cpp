@@ -30,9 +30,32 @@ TEST(ReportValueFormat, ValuesPrintInTheProgramsForms)
         {QVariant(), "ddddd", ""},
         {QVariant(QMetaType(QMetaType::QDateTime)), "ddddd hh:nn", ""},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ReportValueFormat::format(c.value, c.format), c.text)
             << c.value.toString().toStdString() << " as " << c.format.toStdString();
+        // A report reads its formats once and prints every value with the same reading.
+        const ReportValueFormat::DateTimePattern pattern(c.format);
+        EXPECT_EQ(ReportValueFormat::format(c.value, c.format, &pattern), c.text)
+            << c.value.toString().toStdString() << " as " << c.format.toStdString();
+    }
+}
+
+TEST(ReportValueFormat, APatternPrintsEachDayInEachOfTheLocalesFormsWhateverCameBefore)
+{
+    const ReportValueFormat::DateTimePattern pattern(QStringLiteral("ddddd|dddddd hh:nn"));
+    const QDateTime days[] = {QDateTime(QDate(2004, 2, 7), QTime(9, 5)), QDateTime(QDate(2004, 2, 8), QTime(10, 0)),
+                              QDateTime(QDate(2004, 2, 7), QTime(23, 59))};
+    const QLocale previous;
+    for (const char *name : {"en_GB", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QLocale locale;
+        for (const QDateTime &when : days)
+            EXPECT_EQ(pattern.format(when), locale.toString(when.date(), QLocale::ShortFormat) + u'|' +
+                                                locale.toString(when.date(), QLocale::LongFormat) + u' ' +
+                                                when.toString(QStringLiteral("hh:mm")))
+                << name;
+    }
+    QLocale::setDefault(previous);
 }
 
 } // namespace

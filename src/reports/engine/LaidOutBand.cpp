@@ -52,16 +52,18 @@ LaidOutBand LaidOutBand::layOut(const ReportBand &band, const ReportContext &con
     }
 
     // Controls below a grown text move down by its growth (and by whatever moved it).
-    std::vector<Placed *> byTop;
-    for (Placed &p : placed)
-        byTop.push_back(&p);
-    std::stable_sort(byTop.begin(), byTop.end(), [](auto *a, auto *b) { return a->top < b->top; });
     double extra = 0;
-    for (size_t i = 0; i < byTop.size(); ++i) {
-        for (size_t j = 0; j < i; ++j)
-            if (byTop[j]->growth > 0 && byTop[j]->bottom <= byTop[i]->top + kEpsilon)
-                byTop[i]->shift = std::max(byTop[i]->shift, byTop[j]->shift + byTop[j]->growth);
-        extra = std::max(extra, byTop[i]->shift + byTop[i]->growth);
+    if (std::any_of(placed.begin(), placed.end(), [](const Placed &p) { return p.growth > 0; })) {
+        std::vector<Placed *> byTop;
+        for (Placed &p : placed)
+            byTop.push_back(&p);
+        std::stable_sort(byTop.begin(), byTop.end(), [](auto *a, auto *b) { return a->top < b->top; });
+        for (size_t i = 0; i < byTop.size(); ++i) {
+            for (size_t j = 0; j < i; ++j)
+                if (byTop[j]->growth > 0 && byTop[j]->bottom <= byTop[i]->top + kEpsilon)
+                    byTop[i]->shift = std::max(byTop[i]->shift, byTop[j]->shift + byTop[j]->growth);
+            extra = std::max(extra, byTop[i]->shift + byTop[i]->growth);
+        }
     }
 
     out.m_height = band.height() + extra;
@@ -71,6 +73,16 @@ LaidOutBand LaidOutBand::layOut(const ReportBand &band, const ReportContext &con
         out.m_items.push_back(std::move(p.item));
     }
     return out;
+}
+
+double LaidOutBand::heightOf(const ReportBand &band, const ReportContext &context, TextMeasurer &measurer)
+{
+    for (const auto &control : band.controls()) {
+        const auto *text = dynamic_cast<const ReportText *>(control.get());
+        if (text && text->grows() && control->isShown(context))
+            return layOut(band, context, measurer, 0).height();
+    }
+    return band.height();
 }
 
 std::optional<std::pair<LaidOutBand, LaidOutBand>> LaidOutBand::splitAt(double cut) const

@@ -30,8 +30,13 @@ public:
     static LaidOutBand layOut(const ReportBand &band, const ReportContext &context,
                               TextMeasurer &measurer, double left);
 
+    // The height layOut() would give the band, laying out only when a growing text prints.
+    static double heightOf(const ReportBand &band, const ReportContext &context, TextMeasurer &measurer);
+
     double height() const { return m_height; }
     const std::vector<Item> &items() const { return m_items; }
+    // The items, moved out of the band (which keeps its height and texts).
+    std::vector<Item> takeItems() { return std::move(m_items); }
     const std::vector<PrintedText> &printedTexts() const { return m_texts; }
 
     // The band cut at a height, for a band taller than a page: the part above the cut and the

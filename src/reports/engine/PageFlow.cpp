@@ -28,7 +28,10 @@ void PageFlow::newPage()
 
 void PageFlow::startPage()
 {
+    // Pages of a report hold about as much as each other: room for as much as the last one.
+    const size_t expected = m_pages.empty() ? 0 : m_pages.back().items.size();
     m_pages.emplace_back();
+    m_pages.back().items.reserve(expected);
     const int number = pageNumber();
     m_y = m_body.top();
     m_pageFooter = m_footer ? m_footer(number) : std::vector<LaidOutBand>();
@@ -36,8 +39,8 @@ void PageFlow::startPage()
     for (const LaidOutBand &band : m_pageFooter)
         m_bottom -= band.height();
     if (m_header)
-        for (const LaidOutBand &band : m_header(number))
-            put(band);
+        for (LaidOutBand &band : m_header(number))
+            put(std::move(band));
     m_bodyTop = m_y;
     m_hasBody = false;
 }
@@ -45,26 +48,25 @@ void PageFlow::startPage()
 void PageFlow::finishPage()
 {
     m_y = m_bottom;
-    for (const LaidOutBand &band : m_pageFooter)
-        put(band);
+    for (LaidOutBand &band : m_pageFooter)
+        put(std::move(band));
     m_pageFooter.clear();
 }
 
-void PageFlow::put(const LaidOutBand &band)
+void PageFlow::put(LaidOutBand band)
 {
     Page &page = m_pages.back();
-    for (const LaidOutBand::Item &item : band.items()) {
-        PagePrimitive primitive = item.primitive;
-        translate(primitive, QPointF(0, m_y));
+    for (LaidOutBand::Item &item : band.takeItems()) {
+        translate(item.primitive, QPointF(0, m_y));
         if (item.pageNumber)
             page.pageNumbers.emplace_back(page.items.size(), item.pageNumber);
-        page.items.push_back(std::move(primitive));
+        page.items.push_back(std::move(item.primitive));
     }
     m_y += band.height();
     m_hasBody = true;
 }
 
-void PageFlow::placeUnit(const std::vector<LaidOutBand> &bands, double reserve)
+void PageFlow::placeUnit(std::vector<LaidOutBand> bands, double reserve)
 {
     if (bands.empty())
         return;
@@ -73,15 +75,15 @@ void PageFlow::placeUnit(const std::vector<LaidOutBand> &bands, double reserve)
         total += b.height();
     if (total > remaining() + kEpsilon && m_hasBody)
         newPage();
-    for (const LaidOutBand &b : bands)
-        place(b);
+    for (LaidOutBand &b : bands)
+        place(std::move(b));
 }
 
 void PageFlow::place(LaidOutBand band)
 {
     for (;;) {
         if (band.height() <= remaining() + kEpsilon) {
-            put(band);
+            put(std::move(band));
             return;
         }
         if (band.height() <= capacity() + kEpsilon) {
@@ -90,7 +92,7 @@ void PageFlow::place(LaidOutBand band)
         }
         // Taller than any page: what fits here, the rest on the next pages.
         if (auto parts = band.splitAt(remaining())) {
-            put(parts->first);
+            put(std::move(parts->first));
             newPage();
             band = std::move(parts->second);
             continue;
@@ -99,7 +101,7 @@ void PageFlow::place(LaidOutBand band)
             newPage();
             continue;
         }
-        put(band);   // nothing smaller can be made of it: it overruns this page
+        put(std::move(band));   // nothing smaller can be made of it: it overruns this page
         return;
     }
 }

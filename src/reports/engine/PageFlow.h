@@ -32,7 +32,7 @@ public:
     // Bands that begin on the same page: on a new one unless they fit on this one together with
     // `reserve` points more (or this page holds nothing yet). A band taller than a whole page is
     // divided between pages.
-    void placeUnit(const std::vector<LaidOutBand> &bands, double reserve = 0);
+    void placeUnit(std::vector<LaidOutBand> bands, double reserve = 0);
 
     // Ends the last page and fills in the page numbers.
     std::vector<RenderedPage> finish();
@@ -46,7 +46,7 @@ private:
     void startPage();
     void finishPage();
     void place(LaidOutBand band);
-    void put(const LaidOutBand &band);
+    void put(LaidOutBand band);
     double capacity() const { return m_bottom - m_bodyTop; }
 
     QSizeF m_paper;

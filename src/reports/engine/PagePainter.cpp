@@ -1,19 +1,15 @@
 #include "PagePainter.h"
 
+#include "PainterCanvas.h"
+
 #include <QPaintDevice>
 #include <QPainter>
+#include <optional>
 
 namespace PagePainter {
 namespace {
 
-// The font that prints at its point size through a painter scaled from points to dots.
-QFont deviceFont(const QPainter &painter, const QFont &font)
-{
-    QFont f = font;
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
-    f.setPointSizeF(font.pointSizeF() * 72.0 / dpi);
-    return f;
-}
+constexpr double kEpsilon = 1e-6;
 
 Qt::Alignment horizontal(Qt::Alignment alignment)
 {
@@ -23,13 +19,10 @@ Qt::Alignment horizontal(Qt::Alignment alignment)
 
 } // namespace
 
-void paint(QPainter &painter, const TextItem &text)
+void paint(PageCanvas &canvas, const TextItem &text)
 {
     if (text.lines.isEmpty())
         return;
-    painter.save();
-    painter.setFont(deviceFont(painter, text.font));
-    painter.setPen(text.colour);
     const double block = text.lineHeight * double(text.lines.size());
     double top = text.box.top();
     if (text.alignment & Qt::AlignBottom)
@@ -38,61 +31,46 @@ void paint(QPainter &painter, const TextItem &text)
         top = text.box.top() + (text.box.height() - block) / 2;
     top = std::max(top, text.box.top());
     // A text never spills into its neighbours: it is cut at its box (which always has room for
-    // one line).
-    painter.setClipRect(QRectF(text.box.left(), text.box.top(), text.box.width(),
-                               std::max(text.box.height(), text.lineHeight)),
-                        Qt::IntersectClip);
-    const int flags = int(horizontal(text.alignment)) | Qt::AlignTop | Qt::TextSingleLine |
-                      Qt::TextDontClip;
+    // one line) unless it certainly fits.
+    const QRectF room(text.box.left(), text.box.top(), text.box.width(),
+                      std::max(text.box.height(), text.lineHeight));
+    bool fits = top + block <= room.bottom() + kEpsilon;
+    for (qsizetype i = 0; fits && i < text.lines.size(); ++i)
+        fits = canvas.fits(text.lines[i], text.font, text.box.width());
+    std::optional<CanvasClip> clip;
+    if (!fits)
+        clip.emplace(canvas, room);
+    const Qt::Alignment across = horizontal(text.alignment);
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
         const QRectF line(text.box.left(), top + double(i) * text.lineHeight, text.box.width(),
                           text.lineHeight);
-        painter.drawText(line, flags, text.lines[i]);
+        canvas.drawText(line, across, text.lines[i], text.font, text.colour);
     }
-    painter.restore();
 }
 
-void paint(QPainter &painter, const LineItem &line)
+void paint(PageCanvas &canvas, const LineItem &line) { canvas.drawLine(line.line, line.colour, line.width); }
+
+void paint(PageCanvas &canvas, const RectItem &rect)
 {
-    painter.save();
-    QPen pen(line.colour);
-    pen.setWidthF(line.width);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawLine(line.line);
-    painter.restore();
+    canvas.drawRect(rect.box, rect.lineColour, rect.lineWidth, rect.fill);
 }
 
-void paint(QPainter &painter, const RectItem &rect)
+void paint(PageCanvas &canvas, const PictureItem &picture)
 {
-    painter.save();
-    if (rect.lineColour.isValid() && rect.lineWidth > 0) {
-        QPen pen(rect.lineColour);
-        pen.setWidthF(rect.lineWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-    } else {
-        painter.setPen(Qt::NoPen);
-    }
-    painter.setBrush(rect.fill.isValid() ? QBrush(rect.fill) : QBrush(Qt::NoBrush));
-    painter.drawRect(rect.box);
-    painter.restore();
+    if (!picture.image.isNull())
+        canvas.drawImage(picture.box, picture.image);
 }
 
-void paint(QPainter &painter, const PictureItem &picture)
+void paintPage(PageCanvas &canvas, const RenderedPage &page)
 {
-    if (picture.image.isNull())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(picture.box, picture.image);
-    painter.restore();
+    for (const PagePrimitive &primitive : page.items())
+        std::visit([&canvas](const auto &item) { paint(canvas, item); }, primitive);
 }
 
 void paintPage(QPainter &painter, const RenderedPage &page)
 {
-    for (const PagePrimitive &primitive : page.items())
-        std::visit([&painter](const auto &item) { paint(painter, item); }, primitive);
+    PainterCanvas canvas(painter);
+    paintPage(canvas, page);
 }
 
 void scaleToPoints(QPainter &painter, double zoom)

@@ -1,25 +1,25 @@
 #pragma once
 
+#include "PageCanvas.h"
 #include "RenderedReport.h"
 
 #include <QImage>
 
 class QPainter;
 
-// Paints pages of primitives on any painter: a preview widget, a printer, a PDF, an image. The
-// same routine paints each kind of primitive for every output.
-//
-// The painter's coordinates must be points: scale it by the device's dots per inch / 72 (times
-// the zoom of a preview) before painting. Fonts are sized so that a point of text is a point on
-// the page whatever the device's resolution.
+// Paints pages of primitives on any canvas: a preview widget, a printer or an image through a
+// QPainter, a PDF file through its own canvas. The same routine paints each kind of primitive
+// for every output.
 namespace PagePainter {
 
-void paint(QPainter &painter, const TextItem &text);
-void paint(QPainter &painter, const LineItem &line);
-void paint(QPainter &painter, const RectItem &rect);
-void paint(QPainter &painter, const PictureItem &picture);
+void paint(PageCanvas &canvas, const TextItem &text);
+void paint(PageCanvas &canvas, const LineItem &line);
+void paint(PageCanvas &canvas, const RectItem &rect);
+void paint(PageCanvas &canvas, const PictureItem &picture);
 
 // Everything on the page (not the paper itself: a preview draws its own white sheet).
+void paintPage(PageCanvas &canvas, const RenderedPage &page);
+// The same on a painter whose coordinates are points (see scaleToPoints).
 void paintPage(QPainter &painter, const RenderedPage &page);
 
 // Scales the painter from points to its device's dots, times the zoom.

@@ -1,6 +1,7 @@
 #include "ReportContext.h"
 
 #include "Dataset.h"
+#include "Field.h"
 #include "ReportError.h"
 #include "RunningAggregates.h"
 
@@ -12,22 +13,38 @@ ReportContext::ReportContext(Dataset &data, const RunningAggregates *aggregates,
 
 bool ReportContext::hasRow() const { return !m_data.isEmpty(); }
 
-const Field &ReportContext::field(const QString &name) const
+ReportContext::Slot &ReportContext::slot(const QString &name) const
 {
-    auto it = m_fields.constFind(name);
-    if (it != m_fields.constEnd())
-        return **it;
+    auto it = m_fields.find(name);
+    if (it != m_fields.end())
+        return *it;
     const Field *f = m_data.findField(name);
     if (!f)
         throw ReportError(QStringLiteral("The report uses the field %1, which its data does not have.")
                               .arg(name));
-    m_fields.insert(name, f);
-    return *f;
+    return *m_fields.insert(name, Slot{f, QVariant()});
 }
 
-QVariant ReportContext::value(const QString &name) const { return field(name).value(); }
+const QVariant &ReportContext::valueIn(Slot &slot) const
+{
+    if (slot.readAt != m_row) {
+        slot.value = slot.field->value();
+        slot.readAt = m_row;
+    }
+    return slot.value;
+}
 
-bool ReportContext::isNull(const QString &name) const { return field(name).isNull(); }
+const Field &ReportContext::field(const QString &name) const { return *slot(name).field; }
+
+QVariant ReportContext::value(const QString &name) const { return valueIn(slot(name)); }
+
+bool ReportContext::isNull(const QString &name) const { return valueIn(slot(name)).isNull(); }
+
+QString ReportContext::displayText(const QString &name) const
+{
+    Slot &s = slot(name);
+    return s.field->formatValue(valueIn(s));
+}
 
 QVariant ReportContext::aggregate(const QString &name) const
 {

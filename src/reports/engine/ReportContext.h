@@ -21,10 +21,15 @@ public:
     // False while a report without rows prints its bands.
     bool hasRow() const;
 
-    // Fields of the current row; an unknown name raises a ReportError naming it.
+    // Fields of the current row; an unknown name raises a ReportError naming it. Values are read
+    // from the data once for each row (see rowMoved()).
     const Field &field(const QString &name) const;
     QVariant value(const QString &name) const;
     bool isNull(const QString &name) const;
+    // The field's value as its own display format shows it.
+    QString displayText(const QString &name) const;
+    // The data's cursor moved: values are read afresh.
+    void rowMoved() { ++m_row; }
 
     // The value of a running aggregate of the definition; an unknown name raises a ReportError.
     QVariant aggregate(const QString &name) const;
@@ -38,7 +43,16 @@ private:
     const RunningAggregates *m_aggregates;
     QDateTime m_runDateTime;
     int m_page = 1;
-    mutable QHash<QString, const Field *> m_fields;
+    struct Slot
+    {
+        const Field *field;
+        QVariant value;
+        quint64 readAt = 0;   // the row the value was read at
+    };
+    Slot &slot(const QString &name) const;
+    const QVariant &valueIn(Slot &slot) const;
+    mutable QHash<QString, Slot> m_fields;
+    quint64 m_row = 1;   // counts the cursor's moves
 };
 
 // Values and conditions that depend on the row being printed.

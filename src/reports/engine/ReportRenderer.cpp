@@ -9,6 +9,7 @@
 #include "TextMeasurer.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -87,7 +88,8 @@ public:
           m_flow(definition.pageLayout(),
                  [this](int page) { return pageBand(m_definition.pageHeader(), page); },
                  [this](int page) { return pageBand(m_definition.pageFooter(), page); }),
-          m_csvSource(csvSource(definition))
+          m_csvSource(csvSource(definition)),
+          m_csvControls(m_csvSource.controls.begin(), m_csvSource.controls.end())
     {
         m_csv.captions = m_csvSource.captions;
     }
@@ -95,6 +97,7 @@ public:
     RenderedReport run()
     {
         m_data.first();
+        m_context.rowMoved();
         m_flow.start();
         if (m_data.isEmpty())
             printEmpty();
@@ -122,9 +125,9 @@ private:
                     ++breakAt;
                 if (breakAt < n) {
                     // The footers show the last row before the break.
-                    m_data.prior();
+                    toPrior();
                     printFooters(breakAt);
-                    m_data.next();
+                    toNext();
                 }
             }
             for (size_t g = breakAt; g < n; ++g)
@@ -132,9 +135,21 @@ private:
             keys = std::move(newKeys);
             m_aggregates.addRow(m_context);
             printDetail(true);
-            m_data.next();   // at the last row it only sets eof
+            toNext();   // at the last row it only sets eof
         }
         printFooters(0);
+    }
+
+    // The cursor moves; the context reads the new row's values afresh.
+    void toPrior()
+    {
+        m_data.prior();
+        m_context.rowMoved();
+    }
+    void toNext()
+    {
+        m_data.next();
+        m_context.rowMoved();
     }
 
     void printEmpty()
@@ -196,14 +211,25 @@ private:
         if (unit.empty())
             return false;
         // Room for the footer the band keeps with, as it would print for this row.
-        double reserve = 0;
-        if (!band.keepWithFooterOf().isEmpty())
-            for (const LaidOutBand &b : layOutUnit(m_definition.findGroup(band.keepWithFooterOf())->footer()))
-                reserve += b.height();
+        const double reserve = band.keepWithFooterOf().isEmpty()
+                                   ? 0
+                                   : unitHeight(m_definition.findGroup(band.keepWithFooterOf())->footer());
         for (const LaidOutBand &b : unit)
             remember(b);
-        m_flow.placeUnit(unit, reserve);
+        m_flow.placeUnit(std::move(unit), reserve);
         return true;
+    }
+
+    // The height of the band with its children as they would print for the current row.
+    double unitHeight(const ReportBand &band)
+    {
+        if (!band.printsFor(m_context))
+            return 0;
+        m_context.setPageNumber(m_flow.pageNumber());
+        double height = LaidOutBand::heightOf(band, m_context, m_measurer);
+        for (const auto &child : band.children())
+            height += unitHeight(*child);
+        return height;
     }
 
     std::vector<LaidOutBand> pageBand(const ReportBand &band, int page)
@@ -216,10 +242,12 @@ private:
         return unit;
     }
 
+    // The texts a CSV row takes from the bands printed before it.
     void remember(const LaidOutBand &band)
     {
         for (const auto &[control, text] : band.printedTexts())
-            m_lastPrinted.insert(control, text);
+            if (m_csvControls.contains(control))
+                m_lastPrinted.insert(control, text);
     }
 
     const ReportDefinition &m_definition;
@@ -230,6 +258,7 @@ private:
     TextMeasurer m_measurer;
     PageFlow m_flow;
     CsvSource m_csvSource;
+    QSet<const ReportControl *> m_csvControls;   // those whose last printed text a row takes
     CsvTable m_csv;
     QHash<const ReportControl *, QString> m_lastPrinted;
 };

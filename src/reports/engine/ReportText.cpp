@@ -1,6 +1,5 @@
 #include "ReportText.h"
 
-#include "Field.h"
 #include "ReportValueFormat.h"
 #include "TextMeasurer.h"
 
@@ -46,7 +45,7 @@ std::unique_ptr<ReportText> ReportText::pageNumber(const QRectF &rect, const QSt
 std::unique_ptr<ReportText> ReportText::runDateTime(const QRectF &rect, const QString &format)
 {
     std::unique_ptr<ReportText> text(new ReportText(Source::RunDateTime, QString(), rect));
-    text->m_format = format;
+    text->setFormat(format);
     return text;
 }
 
@@ -66,6 +65,7 @@ ReportText &ReportText::setText(const QString &text)
 ReportText &ReportText::setFormat(const QString &format)
 {
     m_format = format;
+    m_pattern = ReportValueFormat::DateTimePattern(format);
     return *this;
 }
 
@@ -106,18 +106,17 @@ QString ReportText::textFor(const ReportContext &context) const
     switch (m_source) {
     case Source::Label:
         return m_text;
-    case Source::Field: {
-        const Field &f = context.field(m_text);
-        return m_format.isEmpty() ? f.displayText() : ReportValueFormat::format(f.value(), m_format);
-    }
+    case Source::Field:
+        return m_format.isEmpty() ? context.displayText(m_text)
+                                  : ReportValueFormat::format(context.value(m_text), m_format, &m_pattern);
     case Source::Computed:
-        return m_compute ? ReportValueFormat::format(m_compute(context), m_format) : QString();
+        return m_compute ? ReportValueFormat::format(m_compute(context), m_format, &m_pattern) : QString();
     case Source::Aggregate:
-        return ReportValueFormat::format(context.aggregate(m_text), m_format);
+        return ReportValueFormat::format(context.aggregate(m_text), m_format, &m_pattern);
     case Source::PageNumber:
         return pageText(context.pageNumber(), 0);
     case Source::RunDateTime:
-        return ReportValueFormat::formatDateTime(context.runDateTime(), m_format);
+        return m_pattern.format(context.runDateTime());
     }
     return {};
 }

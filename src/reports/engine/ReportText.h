@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportControl.h"
+#include "ReportValueFormat.h"
 
 #include <QColor>
 #include <QFont>
@@ -67,6 +68,7 @@ private:
     Source m_source;
     QString m_text;
     QString m_format;
+    ReportValueFormat::DateTimePattern m_pattern;   // the format, read once
     ReportValue m_compute;
     QFont m_font = defaultFont();
     QColor m_colour = Qt::black;

@@ -19,18 +19,15 @@ QString formatNumber(double value, const QString &format)
 
 } // namespace
 
-QString formatDateTime(const QDateTime &value, const QString &format)
+DateTimePattern::DateTimePattern(const QString &format)
 {
-    if (!value.isValid())
-        return {};
     const QString f = format.isEmpty() ? QString::fromLatin1(kDefaultDateTimeFormat) : format;
     // The locale's date forms are runs of five or six d's; everything between them goes through
     // the field notation.
-    QString out;
     QString pending;
     auto flush = [&] {
         if (!pending.isEmpty())
-            out += value.toString(qtDateTimeFormat(pending));
+            m_parts.push_back({Part::Kind::Fields, qtDateTimeFormat(pending)});
         pending.clear();
     };
     for (qsizetype i = 0; i < f.size();) {
@@ -41,23 +38,50 @@ QString formatDateTime(const QDateTime &value, const QString &format)
         }
         if (run >= 5) {
             flush();
-            out += QLocale().toString(value.date(), run == 5 ? QLocale::ShortFormat : QLocale::LongFormat);
+            m_parts.push_back({run == 5 ? Part::Kind::ShortDate : Part::Kind::LongDate, QString()});
         } else {
             pending += f.mid(i, run);
         }
         i += run;
     }
     flush();
+}
+
+QString DateTimePattern::format(const QDateTime &value) const
+{
+    if (!value.isValid())
+        return {};
+    QString out;
+    for (const Part &part : m_parts) {
+        if (part.kind == Part::Kind::Fields) {
+            out += value.toString(part.qtFormat);
+            continue;
+        }
+        if (const QLocale locale; locale != m_locale) {
+            m_locale = locale;
+            m_localeDates.clear();
+        }
+        const bool shortForm = part.kind == Part::Kind::ShortDate;
+        QString &date = m_localeDates[value.date().toJulianDay() * 2 + (shortForm ? 0 : 1)];
+        if (date.isEmpty())
+            date = m_locale.toString(value.date(), shortForm ? QLocale::ShortFormat : QLocale::LongFormat);
+        out += date;
+    }
     return out;
 }
 
-QString format(const QVariant &value, const QString &format)
+QString formatDateTime(const QDateTime &value, const QString &format)
+{
+    return DateTimePattern(format).format(value);
+}
+
+QString format(const QVariant &value, const QString &format, const DateTimePattern *pattern)
 {
     if (!value.isValid() || value.isNull())
         return {};
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return formatDateTime(value.toDateTime(), format);
+        return pattern ? pattern->format(value.toDateTime()) : formatDateTime(value.toDateTime(), format);
     case QMetaType::QDate:
         return formatDateTime(value.toDate().startOfDay(),
                               format.isEmpty() ? QStringLiteral("ddddd") : format);

@@ -1,11 +1,19 @@
 #include "TextMeasurer.h"
 
+#include "PlainWordWrap.h"
+
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <QTextLayout>
 
 namespace {
 
 constexpr double kPointsPerDot = 72.0 / TextMeasurer::kReferenceDpi;
+
+// A paragraph whose plain width is this much narrower than its box certainly fits on one line,
+// whatever kerning and ligatures the text engine would apply.
+constexpr double kFitRatio = 0.98;
+constexpr double kFitMargin = 1.0;   // points
 
 QImage referenceDevice()
 {
@@ -24,33 +32,41 @@ QString withoutTrailingBlanks(const QString &line)
     return line.left(end);
 }
 
+bool hasLineEnd(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r')
+            return true;
+    return false;
+}
+
 } // namespace
 
 TextMeasurer::TextMeasurer() : m_reference(referenceDevice()) {}
 
-const TextMeasurer::Measures &TextMeasurer::measuresOf(const QFont &font)
+TextMeasurer::Measures &TextMeasurer::measuresOf(const QFont &font)
 {
-    const QString key = font.key();
-    auto it = m_measures.find(key);
-    if (it == m_measures.end()) {
+    return m_measures.find(font, [&] {
         QFont resolved(font, &m_reference);
         resolved.setHintingPreference(QFont::PreferNoHinting);
         const QFontMetricsF metrics(resolved, &m_reference);
-        it = m_measures.insert(key, Measures{resolved, metrics.lineSpacing() * kPointsPerDot});
-    }
-    return *it;
+        return Measures{resolved, metrics.lineSpacing() * kPointsPerDot,
+                        std::make_unique<GlyphTable>(QRawFont::fromFont(resolved))};
+    });
 }
 
 double TextMeasurer::lineHeight(const QFont &font) { return measuresOf(font).lineHeight; }
 
 double TextMeasurer::width(const QString &text, const QFont &font)
 {
-    const QFontMetricsF metrics(measuresOf(font).font, &m_reference);
+    const QFontMetricsF metrics(measuresOf(font).resolved, &m_reference);
     return metrics.horizontalAdvance(text) * kPointsPerDot;
 }
 
 QStringList TextMeasurer::paragraphs(const QString &text)
 {
+    if (!hasLineEnd(text))
+        return QStringList{text};
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
@@ -59,7 +75,8 @@ QStringList TextMeasurer::paragraphs(const QString &text)
 
 QStringList TextMeasurer::wrap(const QString &text, const QFont &font, double width)
 {
-    const QFont &resolved = measuresOf(font).font;
+    Measures &measures = measuresOf(font);
+    const QFont &resolved = measures.resolved;
     const double lineWidth = std::max(width, 1.0) / kPointsPerDot;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -67,6 +84,18 @@ QStringList TextMeasurer::wrap(const QString &text, const QFont &font, double wi
     for (const QString &paragraph : paragraphs(text)) {
         if (paragraph.isEmpty()) {
             lines << QString();
+            continue;
+        }
+        // Plain text in a plain font breaks without being shaped; in any font, a paragraph
+        // clearly narrower than its box is one line.
+        if (const auto plain = PlainWordWrap::lines(paragraph, *measures.glyphs, lineWidth)) {
+            for (const PlainWordWrap::Line &line : *plain)
+                lines << withoutTrailingBlanks(paragraph.mid(line.start, line.length));
+            continue;
+        }
+        if (const auto plain = measures.glyphs->plainWidth(paragraph);
+            plain && *plain <= lineWidth * kFitRatio - kFitMargin / kPointsPerDot) {
+            lines << withoutTrailingBlanks(paragraph);
             continue;
         }
         QTextLayout layout(paragraph, resolved, &m_reference);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "GlyphTable.h"
+#include "RecentlyUsed.h"
+
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QStringList>
+#include <memory>
 
 // Measures text in points, the same on every machine whatever its screen: fonts are measured on
 // a fixed 1200 dots-per-inch reference (the resolution PDF output is written at) and the results
@@ -22,17 +25,19 @@ public:
     // words, and inside a word only when the word alone is wider than the box.
     QStringList wrap(const QString &text, const QFont &font, double width);
 
-    // The text's own lines ("\r\n", "\r" and "\n" all end a line), not broken further.
+    // The text's own lines ("\r\n", "\r" and "\n" all end a line), not broken further. A text of
+    // one line is its own only entry, sharing its characters.
     static QStringList paragraphs(const QString &text);
 
 private:
     struct Measures
     {
-        QFont font;         // resolved for the reference device
+        QFont resolved;     // resolved for the reference device
         double lineHeight;  // points
+        std::unique_ptr<GlyphTable> glyphs;   // of the resolved font
     };
-    const Measures &measuresOf(const QFont &font);
+    Measures &measuresOf(const QFont &font);
 
     QImage m_reference;
-    QHash<QString, Measures> m_measures;
+    RecentlyUsed<QFont, Measures> m_measures;
 };

@@ -1,0 +1,3 @@
+#include "PageCanvas.h"
+
+PageCanvas::~PageCanvas() = default;
