@@ -1,10 +1,12 @@
 #include "AdminCommandLine.h"
+#include "DateTimeText.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    DateTimeText::readLocalZoneOnce();
     // The tool never shows a window; reports still need fonts and painting, which the offscreen
     // platform gives without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,6 @@
 #include "DateTimeText.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -112,6 +113,12 @@ QDateTime wholeSeconds(const QDateTime &value)
 {
     const QTime t = value.time();
     return QDateTime(value.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+void readLocalZoneOnce()
+{
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
 }
 
 } // namespace DateTimeText

@@ -23,4 +23,9 @@ std::optional<QString> jetLiteralToStorage(const QString &jetLiteralBody);
 // The moment truncated to whole seconds, as input times of calls and actions are stamped.
 QDateTime wholeSeconds(const QDateTime &value);
 
+// Without TZ, glibc looks at /etc/localtime again on every local-time conversion, and lists and
+// reports convert dates by the thousand. Naming the file (when TZ is unset) makes it read the zone
+// once; a change of the machine's zone then shows at the next start. Call first thing in main().
+void readLocalZoneOnce();
+
 } // namespace DateTimeText
