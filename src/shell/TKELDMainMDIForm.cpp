@@ -832,8 +832,17 @@ void TKELDMainMDIForm::activateChild(QWidget *window)
         window->raise();
         window->activateWindow();
     }
-    if (window->focusWidget())
+    if (window->focusWidget()) {
         window->focusWidget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A window never focused yet: its first control that takes the Tab key.
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(window)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 QWidget *TKELDMainMDIForm::showSingleInstance(QPointer<QWidget> &ref,

@@ -146,6 +146,9 @@ bool VellomarProgram::FormShow(const DatabaseConnection::LoginDialog &login)
         wait.exec();
     }
     splash.reset();
+    // The browser takes the keyboard once the splash has gone.
+    if (f.CallsActionsForm)
+        f.activateChild(f.CallsActionsForm);
     return true;
 }
 

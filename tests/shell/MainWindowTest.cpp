@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -598,6 +599,26 @@ TEST_F(MainWindowChildren, ArrangementCommandsPlaceTheChildren)
         EXPECT_EQ(s->geometry().bottom(), area.bottom());
     EXPECT_EQ(frames()[0]->x(), area.left());
     EXPECT_EQ(frames()[1]->x(), frames()[0]->geometry().right() + 1);
+}
+
+// A window brought forward that has no control with the keyboard (the browser, opened while the
+// login and the splash held the screen) gives it to its first control that takes the Tab key.
+TEST_F(MainWindowChildren, ActivatedWindowTakesTheKeyboard)
+{
+    auto *w = new QWidget;
+    auto *first = new QLineEdit(w);
+    auto *second = new QLineEdit(w);
+    auto *layout = new QVBoxLayout(w);
+    layout->addWidget(new QLabel(QStringLiteral("Orgs"), w));
+    layout->addWidget(first);
+    layout->addWidget(second);
+    form->addChild(w);
+    showActive();
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    ASSERT_EQ(w->focusWidget(), nullptr);
+    form->activateChild(w);
+    EXPECT_EQ(QApplication::focusWidget(), first);
 }
 
 TEST_F(MainWindowChildren, RefreshTimerActsOnlyWhileTheBrowserIsActive)
