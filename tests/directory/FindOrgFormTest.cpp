@@ -209,11 +209,11 @@ TEST_F(FindOrgForm, EachModeHasItsCaptionColumnsAndWidth)
     };
     PeopleList people(e.get());
     const Case cases[] = {
-        {dm->OrgDataSource, "Find Organization", {{S("OrganizationName"), S("Organization"), 160}}},
-        {&people.source, "Find People", {{S("FullName"), S("People"), 160}}},
-        {dm->CallsByOrgIDDataSource, "Find Partial Text in notes", {{S("CallID"), {}, 20}, {S("Notes"), {}, 380}}},
+        {dm->OrgDataSource, "Find Organization", {{S("OrganizationName"), S("Organization"), 160, false, {}}}},
+        {&people.source, "Find People", {{S("FullName"), S("People"), 160, false, {}}}},
+        {dm->CallsByOrgIDDataSource, "Find Partial Text in notes", {{S("CallID"), {}, 20, false, {}}, {S("Notes"), {}, 380, false, {}}}},
         {dm->ActionsByCallIDDataSource, "Find Partial Text in notes",
-         {{S("ActionID"), {}, 20}, {S("Notes"), {}, 380}}},
+         {{S("ActionID"), {}, 20, false, {}}, {S("Notes"), {}, 380, false, {}}}},
     };
     int narrowWidth = 0;
     for (const Case &c : cases) {

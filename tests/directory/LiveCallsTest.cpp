@@ -48,8 +48,9 @@ protected:
     // Chooses an owner (0: nobody) and presses "&Show Calls for:".
     static void showCallsOf(TLiveCallsByUserForm &w, int personId)
     {
-        if (personId)
+        if (personId) {
             ASSERT_TRUE(w.OwnerCombo->setKeyValue(personId));
+        }
         QTest::mouseClick(w.ShowCallsButton, Qt::LeftButton);
     }
 

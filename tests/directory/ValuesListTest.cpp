@@ -77,8 +77,9 @@ protected:
     void show(const char *category, const char *value = nullptr)
     {
         ASSERT_TRUE(form->locateCategory(S(category))) << category;
-        if (value)
+        if (value) {
             ASSERT_TRUE(values().locate(S("Description"), S(value))) << value;
+        }
     }
 
     // Types into a cell of the current value row, as the grid's editor does.
@@ -357,8 +358,9 @@ TEST_F(ValuesList, ASaveRefreshesWhatShowsItsCategory)
                 c.listReRead && QLatin1String(name) == QLatin1String(c.listReRead);
             EXPECT_EQ(list->statementCount() > reads[list], expected)
                 << c.category << " / " << name;
-            if (expected)
+            if (expected) {
                 EXPECT_EQ(list->recNo(), 1) << name;
+            }
         }
     }
     // The renamed status is what the shared list offers now.
