@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "DateTimeText.h"
 #include "PostgresEngine.h"
 #include "SqlExec.h"
 #include "SqliteEngine.h"
@@ -143,6 +144,47 @@ int Engine::execute(const QString &jetSql, const QVariantMap &params)
 QSqlQuery Engine::select(const QString &jetSql, const QVariantMap &params)
 {
     return prepareAndRun(translate(jetSql), SqlDialect::parameterNames(jetSql, true), params);
+}
+
+QVariant Engine::toEngine(const QVariant &value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(DateTimeText::toStorage(value.toDateTime()));
+    case QMetaType::QDate:
+        return QVariant(DateTimeText::toStorage(QDateTime(value.toDate(), QTime(0, 0))));
+    default:
+        return value;
+    }
+}
+
+QVariant Engine::fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const
+{
+    using T = SchemaCatalog::ColumnType;
+    if (value.isNull())
+        return value;
+    switch (type) {
+    case T::DateTime: {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
+            return DateTimeText::fromDays(value.toDouble());
+        const auto dt = DateTimeText::fromStorage(value.toString());
+        return dt ? QVariant(*dt) : QVariant(QMetaType::fromType<QDateTime>());
+    }
+    case T::YesNo:
+        return QVariant(value.toBool());
+    case T::Double:
+        return QVariant(value.toDouble());
+    case T::AutoNumber:
+    case T::Long:
+    case T::Short:
+    case T::Word:
+        return QVariant(value.toInt());
+    default:
+        return value;
+    }
 }
 
 QSqlQuery Engine::run(const QString &nativeSql, const QVariantMap &params)

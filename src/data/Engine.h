@@ -61,9 +61,11 @@ public:
     // Users, groups and passwords, acting as the logged-in user.
     Catalog &catalog();
 
-    // A value on its way to a statement / back from a column of the given type.
-    virtual QVariant toEngine(const QVariant &value) const = 0;
-    virtual QVariant fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const = 0;
+    // A value on its way to a statement / back from a column of the given type. Both engines
+    // store date-times as text in the storage form (a QDateTime would be sent with a time zone)
+    // and give back numbers, yes/no and date-times typed by the column.
+    virtual QVariant toEngine(const QVariant &value) const;
+    virtual QVariant fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const;
 
     // What a result column is: its name, type and, where it comes straight from a table column,
     // that table and column. Read from an executed query before it is finished.

@@ -1,11 +1,9 @@
 #include "PostgresEngine.h"
 
-#include "DateTimeText.h"
 #include "PostgresRoles.h"
 #include "PostgresSchema.h"
 #include "SqlExec.h"
 
-#include <QDateTime>
 #include <QSqlResult>
 #include <libpq-fe.h>
 
@@ -213,48 +211,6 @@ DbError PostgresEngine::describeError(const QSqlError &error) const
                            "Nothing of this action was saved; the next one connects again.")
                 .arg(PgConnection::serverText(error)));
     return PgConnection::errorOf(error);
-}
-
-QVariant PostgresEngine::toEngine(const QVariant &value) const
-{
-    // Date-times go as text in the stored form: a QDateTime would be sent with a time zone.
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
-                              : QVariant(DateTimeText::toStorage(value.toDateTime()));
-    case QMetaType::QDate:
-        return QVariant(DateTimeText::toStorage(QDateTime(value.toDate(), QTime(0, 0))));
-    default:
-        return value;
-    }
-}
-
-QVariant PostgresEngine::fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const
-{
-    using T = SchemaCatalog::ColumnType;
-    if (value.isNull())
-        return value;
-    switch (type) {
-    case T::DateTime: {
-        if (value.typeId() == QMetaType::QDateTime)
-            return value;
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
-            return DateTimeText::fromDays(value.toDouble());
-        const auto dt = DateTimeText::fromStorage(value.toString());
-        return dt ? QVariant(*dt) : QVariant(QMetaType::fromType<QDateTime>());
-    }
-    case T::YesNo:
-        return QVariant(value.toBool());
-    case T::Double:
-        return QVariant(value.toDouble());
-    case T::AutoNumber:
-    case T::Long:
-    case T::Short:
-    case T::Word:
-        return QVariant(value.toInt());
-    default:
-        return value;
-    }
 }
 
 std::vector<Engine::ColumnInfo> PostgresEngine::describeColumns(const QSqlQuery &executed) const

@@ -24,8 +24,6 @@ public:
     ~PostgresEngine() override;
 
     SqlTarget target() const override { return SqlTarget::PostgreSQL; }
-    QVariant toEngine(const QVariant &value) const override;
-    QVariant fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const override;
 
     std::vector<ColumnInfo> describeColumns(const QSqlQuery &executed) const override;
     QString quoteName(const QString &name) const override;

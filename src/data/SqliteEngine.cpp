@@ -1,11 +1,9 @@
 #include "SqliteEngine.h"
 
-#include "DateTimeText.h"
 #include "SeedData.h"
 #include "SqlExec.h"
 #include "SqliteFunctions.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -356,43 +354,10 @@ int SqliteEngine::authorize(void *selfPtr, int action, const char *a1, const cha
 
 QVariant SqliteEngine::toEngine(const QVariant &value) const
 {
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
-                              : QVariant(DateTimeText::toStorage(value.toDateTime()));
-    case QMetaType::QDate:
-        return QVariant(DateTimeText::toStorage(QDateTime(value.toDate(), QTime(0, 0))));
-    case QMetaType::Bool:
+    // SQLite has no yes/no type: 1 and 0.
+    if (value.typeId() == QMetaType::Bool)
         return QVariant(value.toBool() ? 1 : 0);
-    default:
-        return value;
-    }
-}
-
-QVariant SqliteEngine::fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const
-{
-    using T = SchemaCatalog::ColumnType;
-    if (value.isNull())
-        return value;
-    switch (type) {
-    case T::DateTime: {
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
-            return DateTimeText::fromDays(value.toDouble());
-        const auto dt = DateTimeText::fromStorage(value.toString());
-        return dt ? QVariant(*dt) : QVariant(QMetaType::fromType<QDateTime>());
-    }
-    case T::YesNo:
-        return QVariant(value.toLongLong() != 0);
-    case T::Double:
-        return QVariant(value.toDouble());
-    case T::AutoNumber:
-    case T::Long:
-    case T::Short:
-    case T::Word:
-        return QVariant(value.toInt());
-    default:
-        return value;
-    }
+    return Engine::toEngine(value);
 }
 
 std::vector<Engine::ColumnInfo> SqliteEngine::describeColumns(const QSqlQuery &executed) const

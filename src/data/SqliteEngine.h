@@ -20,7 +20,6 @@ public:
 
     SqlTarget target() const override { return SqlTarget::SQLite; }
     QVariant toEngine(const QVariant &value) const override;
-    QVariant fromEngine(const QVariant &value, SchemaCatalog::ColumnType type) const override;
 
     std::vector<ColumnInfo> describeColumns(const QSqlQuery &executed) const override;
     QString sameValueCondition(const QString &quotedColumn, const QString &param,
