@@ -1,5 +1,6 @@
 #include "NavigationCommands.h"
 
+#include "BusyCursor.h"
 #include "WholeNumber.h"
 
 #include "Prompter.h"
@@ -7,17 +8,9 @@
 #include "TDataModule1.h"
 #include "TKELDStatusBar.h"
 
-#include <QApplication>
 
 namespace NavigationCommands {
 namespace {
-
-// The hourglass while a command works, restored however it ends.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 int currentKey(Dataset &d, const QString &field)
 {

@@ -1,6 +1,7 @@
 #include "TCallsActionsForm.h"
 
 #include "BandedGrid.h"
+#include "BusyCursor.h"
 #include "DBNavigator.h"
 #include "DBText.h"
 #include "DataSource.h"
@@ -11,7 +12,6 @@
 #include "TMemoPopupForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -22,16 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The hourglass for as long as it lives.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 QString statusCondition(int statusClosedId)
 {

@@ -1,9 +1,9 @@
 #include "DBNavigator.h"
 
+#include "BusyCursor.h"
 #include "DataSource.h"
 #include "Dataset.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,16 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// The hourglass while a button acts, restored however the action ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 constexpr int kIconSize = 16;
 
@@ -226,7 +216,7 @@ void DBNavigator::doAction(Button which)
     // The question comes before the hourglass.
     if (which == Delete && confirmDelete && !confirmDelete(tr("Delete record?")))
         return;
-    WaitCursor wait;
+    BusyCursor busy;   // while the button acts
     switch (which) {
     case First: ds->first(); break;
     case Prior: ds->prior(); break;

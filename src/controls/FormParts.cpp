@@ -222,7 +222,6 @@ QString userFieldLabelSql(const QString &category)
 
 BusySaving::BusySaving(std::initializer_list<Dataset *> datasets)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     for (Dataset *d : datasets) {
         d->disableControls();
         m_datasets << d;
@@ -233,7 +232,6 @@ BusySaving::~BusySaving()
 {
     for (auto it = m_datasets.crbegin(); it != m_datasets.crend(); ++it)
         (*it)->enableControls();
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace FormParts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BusyCursor.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -112,6 +114,7 @@ public:
     BusySaving &operator=(const BusySaving &) = delete;
 
 private:
+    BusyCursor m_busy;      // set first, restored last
     QList<Dataset *> m_datasets;
 };
 

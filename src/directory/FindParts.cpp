@@ -8,7 +8,6 @@
 #include "RunGuarded.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -49,10 +48,6 @@ private:
 };
 
 } // namespace
-
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 ResultQuery makeResultQuery(Engine *engine, QObject *window)
 {

@@ -19,16 +19,6 @@ class QWidget;
 // the grid and the hourglass while a choice moves a dataset.
 namespace FindParts {
 
-// The hourglass for as long as it lives.
-class BusyCursor
-{
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
 // The result query of a find window, read-only, named FindADOQuery, and its data source
 // FindDataSource, both owned by the window.
 struct ResultQuery

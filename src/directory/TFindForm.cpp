@@ -1,5 +1,6 @@
 #include "TFindForm.h"
 
+#include "BusyCursor.h"
 #include "ControlColors.h"
 #include "DBGrid.h"
 #include "DataSource.h"
@@ -138,7 +139,7 @@ void TFindForm::YesButtonClick()
     if (!m_ctx.main.CallsActionsForm)
         m_ctx.main.execute(QStringLiteral("CallsActions1"));
     const int orgId = FindParts::currentResultKey(*FindADOQuery, QStringLiteral("OrgID"));
-    FindParts::BusyCursor busy;
+    BusyCursor busy;
     if (orgId != 0)
         m_ctx.dm.OrgADOQuery->locate(QStringLiteral("OrgID"), orgId);
     close();

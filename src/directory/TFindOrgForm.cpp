@@ -1,5 +1,6 @@
 #include "TFindOrgForm.h"
 
+#include "BusyCursor.h"
 #include "ControlColors.h"
 #include "DataSource.h"
 #include "Dataset.h"
@@ -178,7 +179,7 @@ void TFindOrgForm::YesButtonClick()
 {
     const ModeLayout shown = layoutOf(m_mode);
     {
-        FindParts::BusyCursor busy;
+        BusyCursor busy;
         if (shown.keyField) {
             const QString keyField = QLatin1String(shown.keyField);
             const int key = FindParts::currentResultKey(*FindADOQuery, keyField);
