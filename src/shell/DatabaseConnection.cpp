@@ -2,10 +2,27 @@
 
 #include "Dataset.h"
 #include "LinkFile.h"
+#include "PgConnection.h"
 #include "Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+// A link file beside the program named after an archive, never the live link file itself.
+QString linkFileBesideProgram(const QString &programPath, const QString &archiveName,
+                              const QString &liveLinkFile)
+{
+    const QDir folder = QFileInfo(programPath).absoluteDir();
+    QString path = folder.filePath(archiveName + QStringLiteral(".udl"));
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(liveLinkFile).absoluteFilePath())
+        path = folder.filePath(archiveName + QStringLiteral(".archive.udl"));
+    return path;
+}
+
+} // namespace
 
 DatabaseConnection::DatabaseConnection() = default;
 
@@ -83,11 +100,57 @@ void DatabaseConnection::close()
 QString DatabaseConnection::archiveLinkFile(const QString &programPath, const QString &archivePath,
                                             const QString &liveLinkFile)
 {
-    const QDir folder = QFileInfo(programPath).absoluteDir();
-    QString path = folder.filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".udl"));
-    if (QFileInfo(path).absoluteFilePath() == QFileInfo(liveLinkFile).absoluteFilePath())
-        path = folder.filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".archive.udl"));
-    return path;
+    return linkFileBesideProgram(programPath, QFileInfo(archivePath).completeBaseName(), liveLinkFile);
+}
+
+bool DatabaseConnection::isServer() const
+{
+    return m_engine && m_engine->target() == SqlTarget::PostgreSQL;
+}
+
+QString DatabaseConnection::serverArchiveLinkFile(const QString &programPath,
+                                                  const QString &databaseName,
+                                                  const QString &liveLinkFile)
+{
+    // A server's database name may hold any character; the file name keeps the safe ones.
+    QString base = databaseName;
+    for (QChar &c : base)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'))
+            c = u'_';
+    return linkFileBesideProgram(programPath, base, liveLinkFile);
+}
+
+ConnectionInfo DatabaseConnection::serverArchiveInfo(const ConnectionInfo &live,
+                                                     const QString &databaseName)
+{
+    PgConnection::Settings settings = PgConnection::parse(live.dataSource);
+    PgConnection::setValue(settings, "dbname", databaseName);
+    return {live.provider, PgConnection::toString(settings), live.systemDb};
+}
+
+QStringList DatabaseConnection::serverDatabases(const QString &liveDatabase) const
+{
+    QStringList out;
+    if (!isServer() || !isOpen())
+        return out;
+    try {
+        QSqlQuery q = m_engine->run(QStringLiteral(
+            "SELECT datname FROM pg_database WHERE datallowconn AND NOT datistemplate "
+            "AND has_database_privilege(oid, 'CONNECT') AND datname <> :live ORDER BY datname"),
+            {{QStringLiteral("live"), liveDatabase}});
+        while (q.next())
+            out << q.value(0).toString();
+    } catch (const DbError &) {
+        // The list is a convenience: the name can still be typed.
+    }
+    return out;
+}
+
+void DatabaseConnection::checkOpens(const ConnectionInfo &info, const SessionState &session,
+                                    Engine::Mode mode)
+{
+    std::unique_ptr<Engine> probe = Engine::forProvider(info.provider);
+    probe->open(info, session.UserName, session.Password, mode);
 }
 
 void ConnectAll(const QList<Dataset *> &datasets)

@@ -21,6 +21,9 @@ public:
     Engine *engine() const { return m_engine.get(); }   // stable for the whole run once made
     bool isOpen() const { return m_engine && m_engine->isOpen(); }
     bool isReadOnly() const { return isOpen() && m_engine->isReadOnly(); }
+    // Whether the connection goes to a database server, where an archive is another database
+    // of the server rather than a file.
+    bool isServer() const;
 
     // Asks for a user name and password; false on Cancel.
     using LoginDialog = std::function<bool(SessionState &)>;
@@ -43,6 +46,19 @@ public:
                                    const QString &liveLinkFile);
 
     static QString liveLinkFile(const QString &programPath);
+
+    // The same for an archive that is a database on the server, named after that database.
+    static QString serverArchiveLinkFile(const QString &programPath, const QString &databaseName,
+                                         const QString &liveLinkFile);
+    // Where a server archive is: the live connection with only the database name changed.
+    static ConnectionInfo serverArchiveInfo(const ConnectionInfo &live, const QString &databaseName);
+    // The server's databases, other than the live one, that the logged-in user may connect to;
+    // empty when the server cannot tell.
+    QStringList serverDatabases(const QString &liveDatabase) const;
+
+    // Opens a connection of its own to the database and closes it again: throws the engine's
+    // error when the session's user cannot open it in that mode.
+    static void checkOpens(const ConnectionInfo &info, const SessionState &session, Engine::Mode mode);
 
 private:
     std::unique_ptr<Engine> m_engine;

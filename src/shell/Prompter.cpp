@@ -77,6 +77,21 @@ bool QtPrompter::input(const QString &caption, const QString &prompt, QString *v
     return ok;
 }
 
+bool QtPrompter::choose(const QString &caption, const QString &prompt, const QStringList &choices,
+                        QString *value)
+{
+    QInputDialog dialog(parentWidget());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(choices);
+    dialog.setComboBoxEditable(true);
+    dialog.setTextValue(*value);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *value = dialog.textValue();
+    return true;
+}
+
 QString QtPrompter::openFileName(const QString &caption, const QString &folder, const QString &filter,
                                  const QString &defaultSuffix)
 {
@@ -128,6 +143,13 @@ bool ScriptedPrompter::input(const QString &, const QString &prompt, QString *va
     if (ok)
         *value = text;
     return ok;
+}
+
+bool ScriptedPrompter::choose(const QString &caption, const QString &prompt,
+                              const QStringList &choices, QString *value)
+{
+    choicesOffered << choices;
+    return input(caption, prompt, value);
 }
 
 QString ScriptedPrompter::openFileName(const QString &caption, const QString &, const QString &,

@@ -21,6 +21,9 @@ public:
     virtual bool confirm(const QString &text) = 0;
     // An input box; false on Cancel.
     virtual bool input(const QString &caption, const QString &prompt, QString *value) = 0;
+    // An input box whose answer is typed or picked from a list; false on Cancel.
+    virtual bool choose(const QString &caption, const QString &prompt, const QStringList &choices,
+                        QString *value) = 0;
     // A file to open; empty on Cancel. filter in Qt's form ("Database Files (*.vdb);;All Files (*)").
     virtual QString openFileName(const QString &caption, const QString &folder,
                                  const QString &filter, const QString &defaultSuffix) = 0;
@@ -45,6 +48,8 @@ public:
     void message(const QString &text, Kind kind) override;
     bool confirm(const QString &text) override;
     bool input(const QString &caption, const QString &prompt, QString *value) override;
+    bool choose(const QString &caption, const QString &prompt, const QStringList &choices,
+                QString *value) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter,
                          const QString &defaultSuffix) override;
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter,
@@ -62,9 +67,10 @@ public:
         QString text;
     };
     QList<Shown> messages;          // every message(), in order
-    QStringList questions;          // every confirm() and input() prompt, in order
+    QStringList questions;          // every confirm(), input() and choose() prompt, in order
+    QList<QStringList> choicesOffered;   // the list of every choose(), in order
     QList<bool> confirmAnswers;     // taken from the front; empty: Yes
-    QList<std::pair<bool, QString>> inputAnswers;   // (OK?, text); empty: Cancel
+    QList<std::pair<bool, QString>> inputAnswers;   // input() and choose(): (OK?, text); empty: Cancel
     QStringList fileAnswers;        // open and save dialogs; empty string: Cancel
     QStringList fileCaptions;       // the caption of every open and save dialog, in order
     QList<qint64> colorAnswers;     // empty: Cancel
@@ -72,6 +78,8 @@ public:
     void message(const QString &text, Kind kind) override;
     bool confirm(const QString &text) override;
     bool input(const QString &caption, const QString &prompt, QString *value) override;
+    bool choose(const QString &caption, const QString &prompt, const QStringList &choices,
+                QString *value) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter,
                          const QString &defaultSuffix) override;
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter,

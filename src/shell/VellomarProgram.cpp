@@ -1,7 +1,9 @@
 #include "VellomarProgram.h"
 
 #include "Clock.h"
+#include "LinkFile.h"
 #include "OptionsSetup.h"
+#include "PgConnection.h"
 #include "Prompter.h"
 #include "RightsLevel.h"
 #include "RunGuarded.h"
@@ -164,25 +166,81 @@ void VellomarProgram::reconnect(const QString &linkFile, Engine::Mode mode)
     ConnectAll(m_dataModule->datasetsInOrder());
 }
 
-void VellomarProgram::ViewArchiveActionExecute()
+std::optional<VellomarProgram::ArchiveChoice> VellomarProgram::chooseArchiveFile()
 {
     TKELDMainMDIForm &f = *m_form;
     const QString chosen = Prompter::instance().openFileName(
         QStringLiteral("View Archive"), QDir::current().filePath(QStringLiteral("database")),
         QStringLiteral("Database Files (*.vdb);;All Files (*)"), QStringLiteral("vdb"));
     if (chosen.isEmpty())
-        return;
-    const QString archiveLink = DatabaseConnection::archiveLinkFile(m_programPath, chosen, f.Session.LinkFile);
+        return std::nullopt;
     // The workgroup of the settings, or else the live connection's.
     QString systemDb = f.Session.SystemDb;
     if (systemDb.isEmpty() && m_connection.engine())
         systemDb = m_connection.engine()->connectionInfo().systemDb;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    return ArchiveChoice{
+        DatabaseConnection::archiveLinkFile(m_programPath, chosen, f.Session.LinkFile),
+        ConnectionInfo{m_connection.engine()->connectionInfo().provider, path, systemDb}, path};
+}
+
+namespace {
+
+// A typed name that differs from one offered only in letter case means that one: unquoted
+// names on the server are lower case, and the user may not know it.
+QString offeredSpelling(const QString &typed, const QStringList &offered)
+{
+    if (offered.contains(typed))
+        return typed;
+    QStringList same;
+    for (const QString &o : offered)
+        if (o.compare(typed, Qt::CaseInsensitive) == 0)
+            same << o;
+    return same.size() == 1 ? same.first() : typed;
+}
+
+} // namespace
+
+std::optional<VellomarProgram::ArchiveChoice> VellomarProgram::chooseServerArchive()
+{
+    TKELDMainMDIForm &f = *m_form;
     try {
-        DatabaseConnection::WriteLinkFile(archiveLink, m_connection.engine()->connectionInfo().provider,
-                                          QFileInfo(chosen).absoluteFilePath(), systemDb);
-        reconnect(archiveLink, Engine::Mode::ReadOnly);
+        const ConnectionInfo live = LinkFile::read(f.Session.LinkFile);
+        const QString liveDatabase = PgConnection::value(PgConnection::parse(live.dataSource), "dbname");
+        const QStringList offered = m_connection.serverDatabases(liveDatabase);
+        QString name;
+        if (!Prompter::instance().choose(tr("View Archive"), tr("Archive database on the server:"),
+                                         offered, &name))
+            return std::nullopt;
+        name = offeredSpelling(name.trimmed(), offered);
+        if (name.isEmpty())
+            return std::nullopt;
+        ArchiveChoice archive{
+            DatabaseConnection::serverArchiveLinkFile(m_programPath, name, f.Session.LinkFile),
+            DatabaseConnection::serverArchiveInfo(live, name), name};
+        // Tried on a connection of its own first: a database that is missing, or that this
+        // user may not open, leaves the one in use as it is.
+        DatabaseConnection::checkOpens(archive.info, f.Session, Engine::Mode::ReadOnly);
+        return archive;
+    } catch (const std::exception &e) {
+        Prompter::instance().message(errorText(e));
+        return std::nullopt;
+    }
+}
+
+void VellomarProgram::ViewArchiveActionExecute()
+{
+    TKELDMainMDIForm &f = *m_form;
+    const std::optional<ArchiveChoice> archive =
+        m_connection.isServer() ? chooseServerArchive() : chooseArchiveFile();
+    if (!archive)
+        return;
+    try {
+        DatabaseConnection::WriteLinkFile(archive->linkFile, archive->info.provider,
+                                          archive->info.dataSource, archive->info.systemDb);
+        reconnect(archive->linkFile, Engine::Mode::ReadOnly);
         f.setWindowTitle(TAboutInfo::product().applicationName + QStringLiteral(" Viewing ") +
-                         QFileInfo(chosen).absoluteFilePath() + QStringLiteral(" Read Only"));
+                         archive->shownName + QStringLiteral(" Read Only"));
         f.action(QStringLiteral("ReOpenMainDBAction"))->setVisible(true);
         f.execute(QStringLiteral("CallsActions1"));
     } catch (const std::exception &e) {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 // The running program: the main window and what it owns beside its widgets (the connection, the
 // shared data module, the loaded constants and site options), the loading sequence run when the
@@ -38,6 +39,16 @@ public:
     static bool ShowLoginDialog(SessionState &session);
 
 private:
+    // An archive the user chose: its link file, where it is and the name the caption shows.
+    struct ArchiveChoice
+    {
+        QString linkFile;
+        ConnectionInfo info;
+        QString shownName;
+    };
+    std::optional<ArchiveChoice> chooseArchiveFile();
+    std::optional<ArchiveChoice> chooseServerArchive();
+
     void wireCommands();
     void wireDataModule();
     void reconnect(const QString &linkFile, Engine::Mode mode);

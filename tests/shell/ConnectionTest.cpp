@@ -1,6 +1,7 @@
 #include "DatabaseConnection.h"
 #include "Dataset.h"
 #include "LinkFile.h"
+#include "PgConnection.h"
 #include "Prompter.h"
 #include "TKELDLoginDlg.h"
 #include "TestDatabase.h"
@@ -126,6 +127,41 @@ TEST_F(Connection, ArchivesGetTheirOwnLinkFileAndOpenReadOnly)
     EXPECT_EQ(LinkFile::read(live).dataSource, db.databasePath());
     connection.openLinkFile(live, session, Engine::Mode::ReadWriteShared);
     EXPECT_FALSE(connection.isReadOnly());
+}
+
+TEST_F(Connection, ServerArchivesAreTheLiveConnectionWithAnotherDatabaseName)
+{
+    const QString live = db.path(QStringLiteral("vellomar.udl"));
+    struct Case
+    {
+        const char *database, *linkFile;
+    } cases[] = {
+        {"calls2001", "calls2001.udl"},
+        {"vellomar", "vellomar.archive.udl"},   // never the live link file
+        {"old/../calls 2001", "old_.._calls_2001.udl"},   // no folder or blank from the name
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.database);
+        EXPECT_EQ(DatabaseConnection::serverArchiveLinkFile(program(), QString::fromUtf8(c.database), live),
+                  db.path(QString::fromUtf8(c.linkFile)));
+    }
+
+    // Everything but the database name stays, whichever form the live string has.
+    for (const char *liveString : {"host=db1 port=5433 dbname=calls sslmode=require",
+                                   "postgresql://db1:5433/calls?sslmode=require"}) {
+        SCOPED_TRACE(liveString);
+        const ConnectionInfo archive = DatabaseConnection::serverArchiveInfo(
+            {QStringLiteral("PostgreSQL"), QString::fromLatin1(liveString), QStringLiteral("hd_")},
+            QStringLiteral("calls 2001"));
+        EXPECT_EQ(archive.provider, QStringLiteral("PostgreSQL"));
+        EXPECT_EQ(archive.systemDb, QStringLiteral("hd_"));
+        const PgConnection::Settings s = PgConnection::parse(archive.dataSource);
+        EXPECT_EQ(PgConnection::value(s, "dbname"), QStringLiteral("calls 2001"));
+        EXPECT_EQ(PgConnection::value(s, "host"), QStringLiteral("db1"));
+        EXPECT_EQ(PgConnection::value(s, "port"), QStringLiteral("5433"));
+        EXPECT_EQ(PgConnection::value(s, "sslmode"), QStringLiteral("require"));
+        EXPECT_EQ(s.size(), 4u);
+    }
 }
 
 TEST_F(Connection, ConnectAllOpensEverythingButTheScratchAndCategoryTables)
