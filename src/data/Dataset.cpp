@@ -694,6 +694,14 @@ void Dataset::refresh()
 {
     requireActive();
     requireBrowse();
+    rereadKeepingCurrent();
+    changed(true);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Dataset::rereadKeepingCurrent()
+{
     Field *key = keyField();
     const QVariant keyValue = key && m_current >= 0 ? fieldValueAt(m_current, *key) : QVariant();
     const int index = m_current;
@@ -709,9 +717,6 @@ void Dataset::refresh()
     m_current = target;
     m_bof = target <= 0;
     m_eof = m_count == 0 || target == m_count - 1;
-    changed(true);
-    if (afterScroll)
-        afterScroll(*this);
 }
 
 void Dataset::requireActive() const
@@ -861,8 +866,7 @@ std::optional<int> Dataset::findRowByOrder(const Field &f, const QVariant &typed
     // The first row holding the value, then its position as the number of rows that sort before
     // it: a few index ranges counted, where numbering the rows reads the whole result. -1 when
     // no row holds the value; nullopt when the order cannot tell the position.
-    if (m_ordering.native != m_native || m_ordering.terms.empty() ||
-        m_engine->target() != SqlTarget::SQLite)
+    if (m_ordering.native != m_native || m_ordering.terms.empty())
         return std::nullopt;
     const auto &terms = m_ordering.terms;
     const QString rows =
@@ -891,22 +895,24 @@ std::optional<int> Dataset::findRowByOrder(const Field &f, const QVariant &typed
         return -1;
 
     // Before it: the rows before it on the first term, those level with it on the first and
-    // before it on the second, and so on; SQLite sorts NULL below every value. Level with it on
-    // every term: the rows tied with it.
+    // before it on the second, and so on. SQLite sorts NULL below every value, PostgreSQL above
+    // every value. Level with it on every term: the rows tied with it.
+    const bool nullSortsLow = m_engine->target() == SqlTarget::SQLite;
     QStringList before, level;
     for (size_t i = 0; i < terms.size(); ++i) {
         const Ordering::Term &t = terms[i];
         const QVariant &v = (*match)[size_t(t.column)];
         const QString levelSoFar = level.isEmpty() ? QString() : level.join(andText) + andText;
+        const bool nullsFirst = nullSortsLow != t.descending;
         if (v.isNull()) {
-            if (t.descending)
+            if (!nullsFirst)
                 before << levelSoFar + t.name + QStringLiteral(" IS NOT NULL");
             level << t.name + QStringLiteral(" IS NULL");
             continue;
         }
         const QString param = QStringLiteral("vellomar_o%1").arg(i);
         params.insert(param, v);
-        if (!t.descending)
+        if (nullsFirst)
             before << levelSoFar + t.name + QStringLiteral(" IS NULL");
         const QString sortsBefore = t.descending ? QStringLiteral(" > :") : QStringLiteral(" < :");
         before << levelSoFar + t.name + sortsBefore + param;
@@ -924,8 +930,12 @@ std::optional<int> Dataset::findRowByOrder(const Field &f, const QVariant &typed
     const int index = c.next() ? c.value(0).toInt() : -1;
     const int ties = index >= 0 ? c.value(1).toInt() : 0;
     c.finish();
-    if (index < 0 || index >= m_count)
+    if (index < 0)
         return std::nullopt;
+    if (index >= m_count) {
+        m_listMoved = true;   // rows were added before it since the list was counted
+        return -1;
+    }
     if (ties == 1 && !m_rows[index]) {
         storeRow(index, std::move(*match));
         return index;
@@ -935,6 +945,10 @@ std::optional<int> Dataset::findRowByOrder(const Field &f, const QVariant &typed
     ensureRow(index);
     if (m_rows[index] && sameValue(fieldValueAt(index, f), typedValue))
         return index;
+    if (ties == 1) {
+        m_listMoved = true;   // the only row in its place, yet the list holds another there
+        return -1;
+    }
     return std::nullopt;
 }
 
@@ -943,23 +957,29 @@ std::optional<int> Dataset::findRowByNumber(const Field &f, const QVariant &type
     QVariantMap params = bindings();
     params.insert(QStringLiteral("vellomar_key"), typedValue);
     QSqlQuery q = m_engine->run(
-        QStringLiteral("SELECT vellomar_n FROM (SELECT row_number() OVER () AS vellomar_n, %1 AS "
-                       "vellomar_v FROM (%2) vellomar_rows) vellomar_numbered WHERE vellomar_v = "
-                       ":vellomar_key ORDER BY vellomar_n")
+        QStringLiteral("SELECT vellomar_n, vellomar_v FROM (SELECT row_number() OVER () AS "
+                       "vellomar_n, %1 AS vellomar_v FROM (%2) vellomar_rows) vellomar_numbered "
+                       "WHERE vellomar_v = :vellomar_key ORDER BY vellomar_n")
             .arg(m_engine->quoteName(f.m_name), m_native),
         params);
     ++m_statements;
     while (q.next()) {
+        // The engine compares texts without case; the dataset looks for the exact value.
+        if (!sameValue(typedFromRaw(f, q.value(1)), typedValue))
+            continue;
+        // Rows added before it since the list was counted place it past the snapshot's end.
         const int index = q.value(0).toInt() - 1;
         if (index < 0 || index >= m_count)
             break;
         ensureRow(index);
-        // The engine compares texts without case; the dataset looks for the exact value.
         if (sameValue(fieldValueAt(index, f), typedValue)) {
             q.finish();
             return index;
         }
+        break;
     }
+    // Reaching here after an exact match: the row is there, only not where the snapshot has it.
+    m_listMoved = q.isValid();
     q.finish();
     return std::nullopt;
 }
@@ -975,9 +995,26 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
     } catch (const DbError &) {
         return false;
     }
-    const auto row = findRow(f, typed);
-    if (!row)
+    m_listMoved = false;
+    auto row = findRow(f, typed);
+    // Rows another workstation added or removed since the list was read put the match elsewhere
+    // than the snapshot has it: read the list again, as refresh() does, and look once more (a
+    // few times at most while such writes go on). Never a row that does not hold the value.
+    bool reread = false;
+    for (int attempt = 0; !row && m_listMoved && !m_forwardOnly && attempt < kLocateRereads;
+         ++attempt) {
+        rereadKeepingCurrent();
+        reread = true;
+        m_listMoved = false;
+        row = findRow(f, typed);
+    }
+    if (reread)
+        changed(true);
+    if (!row) {
+        if (reread && afterScroll)
+            afterScroll(*this);
         return false;
+    }
     m_bof = m_eof = false;
     setCurrent(*row);
     return true;

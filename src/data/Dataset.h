@@ -43,6 +43,7 @@ public:
 
     static constexpr int kBlockRows = 50;
     static constexpr int kWholeReadRows = 250;      // results up to this size are read whole
+    static constexpr int kLocateRereads = 3;        // see locate()
 
     struct Param
     {
@@ -123,7 +124,9 @@ public:
     int recordCount() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
     int currentIndex() const { return m_current; }    // 0-based, -1 when empty
-    // Exact match of one field; on failure the cursor does not move.
+    // Exact match of one field; on failure the cursor does not move. When the engine places the
+    // match where the snapshot holds another row (other workstations added or removed rows since
+    // the list was read), the list is read again as by refresh() and the match looked for anew.
     bool locate(const QString &fieldName, const QVariant &value);
 
     // --- editing -----------------------------------------------------------------------------
@@ -200,6 +203,7 @@ private:
     QString selectSql() const;          // the engine's statement for the current source
     QVariantMap bindings() const;
     void readFirst();
+    void rereadKeepingCurrent();        // refresh() without its notifications
     void refineTypes();
     void ensureRow(int row);
     void readBlock(int block);
@@ -221,6 +225,8 @@ private:
     void beginInsert();                 // the checks and the event every new row starts with
     void insertRowAt(int at);
     void shiftCalcCache(int from, int by);
+    // The row holding the value; nullopt when there is none (or, with m_listMoved set, when the
+    // engine places it where the snapshot has another row).
     std::optional<int> findRow(const Field &f, const QVariant &typedValue);
     std::optional<int> findRowByOrder(const Field &f, const QVariant &typedValue);
     std::optional<int> findRowByNumber(const Field &f, const QVariant &typedValue);
@@ -308,6 +314,7 @@ private:
     bool m_pendingRows = false;
     bool m_pendingRecord = false;
     bool m_inMasterRequery = false;
+    bool m_listMoved = false;           // a find saw rows moved since the list was read
     bool m_displayOnly = false;         // telling controls that looked-up values changed
     int m_statements = 0;
 

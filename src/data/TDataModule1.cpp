@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -232,13 +233,33 @@ void TDataModule1::addLookups(Dataset &dataset, std::initializer_list<Lookup> lo
 
 // --------------------------------------------------------------------------------- events
 
-void TDataModule1::refindPosted(Dataset &dataset)
+void TDataModule1::refindPosted(Dataset &dataset, const QString &keyField, bool inserted)
 {
+    // A new row is found again by the key its own insert was given: its input time, in whole
+    // seconds, is shared by every row entered in the same second, on this workstation or another.
+    const QVariant key = inserted ? dataset.field(keyField).value() : QVariant();
     dataset.requery();
-    // When nothing carries that input time (an edited row, or no new row yet), the re-query's
+    if (inserted) {
+        // When the list leaves the new row out, the re-query's own position stands.
+        if (!key.isNull())
+            dataset.locate(keyField, key);
+        return;
+    }
+    // When nothing carries that input time (or no new row was prepared yet), the re-query's
     // own position stands.
     if (m_lastInputTime.isValid())
         dataset.locate(QStringLiteral("InputDate"), m_lastInputTime);
+}
+
+void TDataModule1::wireRefindPosted(Dataset &dataset, const QString &keyField)
+{
+    auto inserting = std::make_shared<bool>(false);
+    dataset.beforePost = [inserting](Dataset &d) {
+        *inserting = d.state() == Dataset::State::Insert;
+    };
+    dataset.afterPost = [this, inserting, keyField](Dataset &d) {
+        refindPosted(d, keyField, *inserting);
+    };
 }
 
 void TDataModule1::wireCalls()
@@ -265,7 +286,7 @@ void TDataModule1::wireCalls()
         call(browserCallsScrolled);
     };
 
-    calls.afterPost = [this](Dataset &d) { refindPosted(d); };
+    wireRefindPosted(calls, QStringLiteral("CallID"));
 }
 
 void TDataModule1::wireActions()
@@ -278,7 +299,7 @@ void TDataModule1::wireActions()
         call(browserActionsScrolled);
     };
 
-    actions.afterPost = [this](Dataset &d) { refindPosted(d); };
+    wireRefindPosted(actions, QStringLiteral("ActionID"));
 
     actions.afterCancel = [this](Dataset &d) {
         if (ask(actionEditorOpen) && !d.isEmpty())

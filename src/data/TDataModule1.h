@@ -87,8 +87,9 @@ public:
     void linkCallsToOrganisations(bool linked);
     bool callsLinkedToOrganisations() const;
 
-    // The input time stamped on the most recently prepared new call or action; a posted call or
-    // action is found again by it. Null until an editor sets it.
+    // The input time stamped on the most recently prepared new call or action; a call or action
+    // posted after an edit is found again by it (a new one by the key its insert was given).
+    // Null until an editor sets it.
     QDateTime LastInputTime() const { return m_lastInputTime; }
     void setLastInputTime(const QDateTime &time) { m_lastInputTime = time; }
 
@@ -140,8 +141,10 @@ private:
     void wireActions();
     void wireOrganisations();
     void wireUrgency();
-    // Re-query after a post and make the row stamped with LastInputTime current.
-    void refindPosted(Dataset &dataset);
+    // Re-query after a post and make the posted row current: a new row by its key, an edited
+    // one by LastInputTime.
+    void refindPosted(Dataset &dataset, const QString &keyField, bool inserted);
+    void wireRefindPosted(Dataset &dataset, const QString &keyField);
     bool ask(const std::function<bool()> &hook) const { return hook && hook(); }
     static void call(const std::function<void()> &hook)
     {

@@ -260,6 +260,38 @@ TEST_F(DataModuleTest, PostedCallOrActionIsFoundAgainByItsInputTime)
     EXPECT_EQ(actions.field(S("InputDate")).asDateTime(), actionStamp);
 }
 
+// Input times are whole seconds: rows entered within the same second, on this workstation or
+// another, share one. Each new row is found again by the key its own insert was given.
+TEST_F(DataModuleTest, NewRowsOfTheSameSecondAreEachFoundAgainByTheirKey)
+{
+    Dataset &calls = *m->CallsByOrgIDADOQuery;
+    Dataset &actions = *m->ActionsByCallIDADOQuery;
+    const QDateTime stamp(QDate(2026, 12, 9), QTime(10, 15, 7));
+    m->setLastInputTime(stamp);
+    for (const auto &[due, notes] : {std::pair{day(16), S("first")}, std::pair{day(18), S("second")}}) {
+        calls.insert();
+        calls.field(S("InputDate")).setValue(stamp);
+        calls.field(S("DueDate")).setValue(due);
+        calls.field(S("Notes")).setValue(notes);
+        EXPECT_NO_DB_ERROR(calls.post());
+        EXPECT_EQ(calls.field(S("Notes")).asString(), notes);
+
+        // Its actions follow it, each entered in that second too.
+        for (const QString &action : {notes + S(" a"), notes + S(" b")}) {
+            actions.insert();
+            EXPECT_EQ(actions.field(S("CallID")).asInteger(),
+                      calls.field(S("CallID")).asInteger());
+            actions.field(S("InputDate")).setValue(stamp);
+            actions.field(S("Notes")).setValue(action);
+            EXPECT_NO_DB_ERROR(actions.post());
+            EXPECT_EQ(actions.field(S("Notes")).asString(), action);
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblAction WHERE Notes LIKE 'second%' AND CallID = "
+                    "(SELECT CallID FROM tblCall WHERE Notes = 'second')"),
+              2);
+}
+
 TEST_F(DataModuleTest, WithAllOrgsTickedTheOrganisationFollowsTheCurrentCall)
 {
     bool allOrgs = true;

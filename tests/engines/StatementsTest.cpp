@@ -97,6 +97,40 @@ TEST_P(Statements, DatasetReadsInBlocksPostsAndLocates)
     EXPECT_EQ(orgs.recordCount(), 121);
 }
 
+// Another workstation adds rows after the list was read, one sorting before every row and the
+// one looked for after them all: the engine places it past the end of the list as read. The
+// list is read again and the row found, never another in its place.
+TEST_P(Statements, LocateFindsARowAddedAfterTheListWasRead)
+{
+    {
+        Engine::Transaction t(*e);
+        for (int i = 0; i < Dataset::kWholeReadRows + 50; ++i)
+            addOrg(QStringLiteral("Org %1").arg(i, 3, 10, QLatin1Char('0')));
+        t.commit();
+    }
+    Dataset orgs(e.get());
+    orgs.setSql(QStringLiteral("SELECT OrgID, OrganizationName FROM tblOrganization "
+                               "ORDER BY OrganizationName"));
+    orgs.open();
+    const int listed = orgs.recordCount();
+    ASSERT_GT(listed, Dataset::kWholeReadRows);   // read in blocks
+
+    const auto other = open();
+    for (const char *name : {"Aardvark", "Zebra"})
+        other->execute(QStringLiteral("INSERT INTO tblOrganization (OrganizationName) VALUES (:n)"),
+                       {{QStringLiteral("n"), QString::fromLatin1(name)}});
+    const QVariant zebra =
+        scalarOf(*e, QStringLiteral("SELECT OrgID FROM tblOrganization WHERE OrganizationName = 'Zebra'"));
+
+    ASSERT_TRUE(orgs.locate(QStringLiteral("OrgID"), zebra));
+    EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Zebra"));
+    EXPECT_EQ(orgs.recordCount(), listed + 2);
+    EXPECT_EQ(orgs.recNo(), listed + 2);
+    // A value no row holds still leaves the cursor where it was.
+    EXPECT_FALSE(orgs.locate(QStringLiteral("OrgID"), 999999));
+    EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Zebra"));
+}
+
 INSTANTIATE_FOR_BOTH_ENGINES(Statements);
 
 } // namespace

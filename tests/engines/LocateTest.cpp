@@ -1,0 +1,66 @@
+#include "Dataset.h"
+#include "EngineFixture.h"
+
+namespace
+{
+
+class Locate : public EngineTest
+{
+};
+
+// A large ordered result is located by counting the rows that sort before the match, which
+// must follow where the engine puts missing values (SQLite below every value, PostgreSQL above):
+// locate lands where a walk over the rows finds the value first, in few statements.
+TEST_P(Locate, LandsOnTheFirstRowHoldingTheValueWhereverTheEngineSortsMissingValues)
+{
+    static const char *const names[] = {"acme", "ACME", "Bravo", "bravo", "Charlie", "Delta"};
+    {
+        Engine::Transaction t(*e);
+        for (int i = 0; i < 300; ++i)
+            e->execute(QStringLiteral("INSERT INTO tblOrganization (OrganizationName, Phone) "
+                                      "VALUES (:n, :p)"),
+                       {{QStringLiteral("n"), QString::fromLatin1(names[i % 6])},
+                        {QStringLiteral("p"), i % 7 == 0 ? QVariant(QMetaType::fromType<QString>())
+                                                         : QVariant(QString::number(i % 13))}});
+        t.commit();
+    }
+    const int noPhone = scalar(QStringLiteral("SELECT max(OrgID) FROM tblOrganization "
+                                              "WHERE Phone IS NULL")).toInt();
+    const int withPhone = scalar(QStringLiteral("SELECT min(OrgID) FROM tblOrganization "
+                                                "WHERE Phone = '5'")).toInt();
+    const QString byPhone = QStringLiteral("SELECT OrgID, Phone, OrganizationName FROM "
+                                           "tblOrganization ORDER BY Phone");
+    const struct
+    {
+        QString sql;
+        const char *field;
+        QVariant value;
+    } cases[] = {
+        {byPhone, "OrgID", noPhone},
+        {byPhone + QStringLiteral(" DESC"), "OrgID", noPhone},
+        {byPhone, "OrgID", withPhone},
+        {byPhone + QStringLiteral(" DESC"), "OrgID", withPhone},
+        {byPhone + QStringLiteral(" DESC, OrganizationName"), "OrganizationName",
+         QStringLiteral("ACME")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString() + " / " + c.field);
+        Dataset ds(e.get());
+        ds.setSql(c.sql);
+        EXPECT_NO_DB_ERROR(ds.open());
+        ASSERT_GT(ds.recordCount(), Dataset::kWholeReadRows);
+        const int before = ds.statementCount();
+        ASSERT_TRUE(ds.locate(QLatin1String(c.field), c.value));
+        EXPECT_LE(ds.statementCount() - before, 3);   // no second reading of the list
+        const int landed = ds.recNo();
+        int firstHolding = 0;
+        for (ds.first(); !ds.eof() && firstHolding == 0; ds.next())
+            if (ds.field(QLatin1String(c.field)).value() == c.value)
+                firstHolding = ds.recNo();
+        EXPECT_EQ(landed, firstHolding);
+    }
+}
+
+INSTANTIATE_FOR_BOTH_ENGINES(Locate);
+
+} // namespace
