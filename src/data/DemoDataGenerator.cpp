@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -541,51 +542,176 @@ const QVariant &nullKey()
 // ---------------------------------------------------------------------------------------------
 // Writing rows
 
-// One prepared INSERT, run once per row with positional values.
-class Inserter
+// Writes the rows of one table and learns the key each row was given, in the order the rows
+// were added. The caller sets the values of a row by column position, adds it, and flushes
+// before every commit.
+class RowWriter
 {
 public:
-    Inserter(const QSqlDatabase &db, const char *table, std::initializer_list<const char *> columns)
-        : m_query(db)
+    virtual ~RowWriter() = default;
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+
+    // The engine and table to write to, the auto-number column and the columns given.
+    static std::unique_ptr<RowWriter> forTable(Engine &engine, const char *table, const char *key,
+                                               std::initializer_list<const char *> columns);
+
+    void set(int column, const QVariant &value) { m_row[size_t(column)] = m_engine.toEngine(value); }
+    // Takes the row as set; its key is known after the next flush().
+    virtual void add() = 0;
+    // Writes what add() still holds.
+    virtual void flush() = 0;
+    // The keys of the rows added and flushed so far, in the order they were added.
+    const std::vector<qint64> &keys() const { return m_keys; }
+
+protected:
+    RowWriter(Engine &engine, const char *table, const char *key,
+              std::initializer_list<const char *> columns)
+        : m_engine(engine), m_table(QLatin1String(table)), m_key(QLatin1String(key)),
+          m_row(columns.size())
     {
-        QStringList cols, marks;
-        for (const char *c : columns) {
-            cols << QString::fromLatin1(c);
+        for (const char *c : columns)
+            m_columns << QString::fromLatin1(c);
+    }
+
+    // "INSERT INTO table (columns) VALUES (?, ...), ..." for that many rows.
+    QString insertStatement(int rows) const
+    {
+        QStringList marks;
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
             marks << QStringLiteral("?");
-        }
-        m_query.setForwardOnly(true);
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(QLatin1String(table), cols.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
-        if (!m_query.prepare(sql))
-            fail();
+        const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
+        QStringList values;
+        for (int i = 0; i < rows; ++i)
+            values << row;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(m_table, m_columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
 
-    void set(int column, const QVariant &value) { m_query.bindValue(column, value); }
-
-    // Writes the bound row and returns its new key.
-    qint64 insert()
+    [[noreturn]] static void fail(const QSqlQuery &query)
     {
-        if (!m_query.exec())
-            fail();
-        return m_query.lastInsertId().toLongLong();
-    }
-
-private:
-    [[noreturn]] void fail() const
-    {
-        const QString text = SqlExec::engineText(m_query.lastError());
+        const QString text = SqlExec::engineText(query.lastError());
         throw DbError(text, text.contains(QLatin1String("constraint")) ? DbError::Kind::Constraint
                                                                       : DbError::Kind::General);
     }
 
+    Engine &m_engine;
+    QString m_table;
+    QString m_key;
+    QStringList m_columns;
+    std::vector<QVariant> m_row;
+    std::vector<qint64> m_keys;
+};
+
+// One prepared INSERT, run once per row; the key is the engine's last auto-number. A local file
+// engine writes a row in microseconds, and within a transaction nobody else writes.
+class RowByRowWriter final : public RowWriter
+{
+public:
+    RowByRowWriter(Engine &engine, const char *table, const char *key,
+                   std::initializer_list<const char *> columns)
+        : RowWriter(engine, table, key, columns), m_query(engine.database())
+    {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(insertStatement(1)))
+            fail(m_query);
+    }
+
+    void add() override
+    {
+        for (size_t i = 0; i < m_row.size(); ++i)
+            m_query.bindValue(int(i), m_row[i]);
+        if (!m_query.exec())
+            fail(m_query);
+        m_keys.push_back(m_engine.lastInsertId(m_query).toLongLong());
+    }
+    void flush() override {}
+
+private:
     QSqlQuery m_query;
 };
 
+// Rows in multi-row INSERTs of kRowsPerStatement, each statement handing back the keys it drew
+// (RETURNING): a server costs a round trip per statement, so one per row would take hours for
+// a large history.
+//
+// The keys are the table's own auto-numbers, drawn while the statement runs, so clients that
+// insert at the same time get keys of their own and the auto-number goes on after ours. The
+// rows of a VALUES list are inserted in their order, and a sequence only ever hands out larger
+// numbers, so our rows' keys rise in the order of the rows (others' may fall between them):
+// the sorted keys belong to the rows in the order they were given.
+class MultiRowWriter final : public RowWriter
+{
+public:
+    static constexpr int kRowsPerStatement = 1000;
+
+    MultiRowWriter(Engine &engine, const char *table, const char *key,
+                   std::initializer_list<const char *> columns)
+        : RowWriter(engine, table, key, columns), m_full(engine.database())
+    {
+        m_pending.reserve(size_t(kRowsPerStatement) * m_row.size());
+    }
+
+    void add() override
+    {
+        m_pending.insert(m_pending.end(), m_row.begin(), m_row.end());
+        if (m_pending.size() == size_t(kRowsPerStatement) * m_row.size())
+            flush();
+    }
+
+    void flush() override
+    {
+        const int rows = int(m_pending.size() / m_row.size());
+        if (rows == 0)
+            return;
+        QSqlQuery partial(m_engine.database());
+        QSqlQuery *query = &m_full;
+        if (rows < kRowsPerStatement) {
+            query = &partial;
+            prepare(partial, rows);
+        } else if (!m_fullPrepared) {
+            prepare(m_full, rows);
+            m_fullPrepared = true;
+        }
+        for (size_t i = 0; i < m_pending.size(); ++i)
+            query->bindValue(int(i), m_pending[i]);
+        if (!query->exec())
+            fail(*query);
+        const size_t first = m_keys.size();
+        while (query->next())
+            m_keys.push_back(query->value(0).toLongLong());
+        if (m_keys.size() - first != size_t(rows))
+            throw DbError(QStringLiteral("%1 rows were written to %2 but %3 keys came back.")
+                              .arg(rows).arg(m_table).arg(m_keys.size() - first));
+        std::sort(m_keys.begin() + qsizetype(first), m_keys.end());
+        m_pending.clear();
+    }
+
+private:
+    void prepare(QSqlQuery &query, int rows) const
+    {
+        query.setForwardOnly(true);
+        if (!query.prepare(insertStatement(rows) + QStringLiteral(" RETURNING ") + m_key))
+            fail(query);
+    }
+
+    QSqlQuery m_full;
+    bool m_fullPrepared = false;
+    std::vector<QVariant> m_pending;
+};
+
+std::unique_ptr<RowWriter> RowWriter::forTable(Engine &engine, const char *table, const char *key,
+                                               std::initializer_list<const char *> columns)
+{
+    if (engine.target() == SqlTarget::SQLite)
+        return std::make_unique<RowByRowWriter>(engine, table, key, columns);
+    return std::make_unique<MultiRowWriter>(engine, table, key, columns);
+}
+
 // Runs the rows of one stage in transactions of kBlockRows, telling the caller how far it got.
 template <typename WriteRow>
-void inBlocks(Engine &engine, const DemoDataOptions &options, const QString &stage, qint64 total,
-              WriteRow writeRow)
+void inBlocks(Engine &engine, RowWriter &writer, const DemoDataOptions &options,
+              const QString &stage, qint64 total, WriteRow writeRow)
 {
     if (options.progress)
         options.progress(stage, 0, total);
@@ -594,9 +720,11 @@ void inBlocks(Engine &engine, const DemoDataOptions &options, const QString &sta
         Engine::Transaction transaction(engine);
         for (qint64 i = done; i < end; ++i) {
             writeRow(i);
+            writer.add();
             if (options.progress && (i + 1) % kProgressRows == 0 && i + 1 < end)
                 options.progress(stage, i + 1, total);
         }
+        writer.flush();
         transaction.commit();
         done = end;
         if (options.progress)
@@ -893,10 +1021,34 @@ public:
         writePeople(staff, contacts);
         writeCalls();
         writeActions();
+        updateStatistics();
         return m_summary;
     }
 
 private:
+    // A server plans its queries by the statistics of the tables, which would still describe
+    // them as they were before the load. Only the owner of a table (or of the database) may
+    // gather them; the tables of anyone else are left to the server's own background analysis.
+    void updateStatistics()
+    {
+        if (m_engine.target() != SqlTarget::PostgreSQL)
+            return;
+        QSqlQuery q = m_engine.run(QStringLiteral(
+            "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "JOIN pg_database d ON d.datname = current_database() "
+            "WHERE n.nspname = current_schema() "
+            "AND c.relname IN ('tblorganization', 'tblperson', 'tblcall', 'tblaction') "
+            "AND (pg_has_role(c.relowner, 'USAGE') OR pg_has_role(d.datdba, 'USAGE')) "
+            "ORDER BY c.relname"));
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString();
+        q.finish();
+        m_summary.statisticsLeftToServer = tables.size() < 4;
+        if (!tables.isEmpty())
+            m_engine.run(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
+    }
+
     void check(qint64 staff, qint64 contacts) const
     {
         const auto &o = m_options;
@@ -967,13 +1119,14 @@ private:
     void writeOrganisations()
     {
         Rng rng(m_options.seed, 1);
-        Inserter ins(m_engine.database(), "tblOrganization",
+        const auto writer = RowWriter::forTable(m_engine, "tblOrganization", "OrgID",
                      {"OrgReference", "OrgTypeID", "OrganizationName", "Address1", "Address2",
                       "Address3", "Town", "County", "PostCode", "CountryID", "Phone", "Fax", "EMail",
                       "User1", "User2", "User3", "User4", "User5", "InputDate", "Notes"});
         const qint64 total = m_options.orgs;
         m_orgs.reserve(size_t(total));
-        inBlocks(m_engine, m_options, QStringLiteral("Organisations"), total, [&](qint64 i) {
+        RowWriter &ins = *writer;
+        inBlocks(m_engine, ins, m_options, QStringLiteral("Organisations"), total, [&](qint64 i) {
             const bool internal = i == 0;
             const int townIndex = int(rng.below(std::size(kTowns)));
             const Town &town = kTowns[townIndex];
@@ -1029,8 +1182,10 @@ private:
                         QLatin1String(rng.pick(kDetails));
             }
             ins.set(19, notes);
-            m_orgs.push_back({ins.insert(), input, domain, townIndex});
+            m_orgs.push_back({0, input, domain, townIndex});
         });
+        for (size_t i = 0; i < m_orgs.size(); ++i)
+            m_orgs[i].id = ins.keys()[i];
         m_summary.orgs = total;
     }
 
@@ -1053,7 +1208,7 @@ private:
         return n;
     }
 
-    void bindPerson(Inserter &ins, Rng &rng, const Org &org, qint64 typeId, const Name &n,
+    void bindPerson(RowWriter &ins, Rng &rng, const Org &org, qint64 typeId, const Name &n,
                     bool staff)
     {
         const Town &town = kTowns[org.town];
@@ -1098,9 +1253,9 @@ private:
         ins.set(21, notes);
     }
 
-    Inserter personInserter()
+    std::unique_ptr<RowWriter> personWriter()
     {
-        return Inserter(m_engine.database(), "tblPerson",
+        return RowWriter::forTable(m_engine, "tblPerson", "PersonID",
                         {"PersonReference", "OrgID", "PersonTypeID", "FirstName", "MiddleNames",
                          "LastName", "Title", "Suffix", "Salutation", "PhoneExternal",
                          "PhoneInternal", "Fax", "EMail", "MobilePhone", "UserID", "User1", "User2",
@@ -1112,14 +1267,15 @@ private:
     {
         Rng staffRng(m_options.seed, 2);
         Rng rng(m_options.seed, 3);
-        Inserter ins = personInserter();
+        const auto writer = personWriter();
+        RowWriter &ins = *writer;
         QSet<QString> logins;
         // Every outside organisation gets a contact first; the rest go mostly to a tenth of the
         // organisations, the big customers.
         const qint64 outside = qint64(m_orgs.size()) - 1;
         m_staff.reserve(size_t(staff));
         m_contacts.reserve(size_t(contacts));
-        inBlocks(m_engine, m_options, QStringLiteral("People"), staff + contacts, [&](qint64 i) {
+        inBlocks(m_engine, ins, m_options, QStringLiteral("People"), staff + contacts, [&](qint64 i) {
             if (i < staff) {
                 const Name n = personName(staffRng);
                 bindPerson(ins, staffRng, m_orgs.front(), m_keys.personUser, n, true);
@@ -1128,7 +1284,7 @@ private:
                 for (int k = 2; logins.contains(login.toLower()); ++k)
                     login = base + QString::number(k);
                 logins.insert(login.toLower());
-                m_staff.push_back({ins.insert(), login});
+                m_staff.push_back({0, login});
                 return;
             }
             const qint64 j = i - staff;
@@ -1143,8 +1299,13 @@ private:
             }
             const Name n = personName(rng);
             bindPerson(ins, rng, m_orgs[size_t(org)], m_keys.personContact, n, false);
-            m_contacts.push_back({ins.insert(), org});
+            m_contacts.push_back({0, org});
         });
+        // The staff were written first, then the contacts.
+        for (size_t i = 0; i < m_staff.size(); ++i)
+            m_staff[i].id = ins.keys()[i];
+        for (size_t i = 0; i < m_contacts.size(); ++i)
+            m_contacts[i].id = ins.keys()[m_staff.size() + i];
         m_summary.people = staff + contacts;
     }
 
@@ -1169,7 +1330,7 @@ private:
     void writeCalls()
     {
         Rng rng(m_options.seed, 4);
-        Inserter ins(m_engine.database(), "tblCall",
+        const auto writer = RowWriter::forTable(m_engine, "tblCall", "CallID",
                      {"CallRef", "OwnerID", "OrgID", "ContactID", "MethodID", "TypeID", "StatusID",
                       "InputDate", "DueDate", "ResolutionID", "ResolvedDate", "TimeStamp", "Notes",
                       "User1", "User2", "User3", "User4", "User5"});
@@ -1178,7 +1339,8 @@ private:
         const qint64 span = m_calendar.untilEnd() - start;
         qint64 previous = start - 1;
         m_calls.reserve(size_t(total));
-        inBlocks(m_engine, m_options, QStringLiteral("Calls"), total, [&](qint64 i) {
+        RowWriter &ins = *writer;
+        inBlocks(m_engine, ins, m_options, QStringLiteral("Calls"), total, [&](qint64 i) {
             // Spread evenly over the history, each call later than the one before.
             const qint64 slot = start + qint64((unsigned __int128)span * quint64(i) / quint64(total));
             const qint64 width = std::max<qint64>(1, span / total);
@@ -1233,8 +1395,10 @@ private:
             ins.set(16, userFields && rng.percent(30) ? QVariant(QStringLiteral("AT") + digits(rng, 5))
                                                       : nullText());
             ins.set(17, userFields ? QVariant(QLatin1String(rng.pick(kPriorities))) : nullText());
-            m_calls.push_back({ins.insert(), input, end, owner, contact, closed});
+            m_calls.push_back({0, input, end, owner, contact, closed});
         });
+        for (size_t i = 0; i < m_calls.size(); ++i)
+            m_calls[i].id = ins.keys()[i];
         m_summary.calls = total;
     }
 
@@ -1246,7 +1410,7 @@ private:
         Rng rng(m_options.seed, 6);
         const qint64 perCall = m_options.actionsPerCall;
         const qint64 total = qint64(m_calls.size()) * perCall;
-        Inserter ins(m_engine.database(), "tblAction",
+        const auto writer = RowWriter::forTable(m_engine, "tblAction", "ActionID",
                      {"ActionRef", "OwnerID", "InputBy", "OrgID", "ContactID", "MethodID",
                       "TypeID", "StatusID", "DueDate", "ResolvedDate", "InputDate", "Notes",
                       "CallID", "User1", "User2", "User3", "User4", "User5"});
@@ -1284,7 +1448,8 @@ private:
 
         if (!m_calls.empty())
             startCall();
-        inBlocks(m_engine, m_options, QStringLiteral("Actions"), total, [&](qint64) {
+        RowWriter &ins = *writer;
+        inBlocks(m_engine, ins, m_options, QStringLiteral("Actions"), total, [&](qint64) {
             while (next >= moments.size()) {
                 ++call;
                 startCall();
@@ -1325,7 +1490,6 @@ private:
                             ? QVariant(QStringLiteral("%1.%2").arg(rng.between(10, 450)).arg(digits(rng, 2)))
                             : nullText());
             ins.set(17, nullText());
-            ins.insert();
         });
         m_summary.actions = total;
     }

@@ -26,6 +26,9 @@ struct DemoDataSummary
     qint64 people = 0;
     qint64 calls = 0;
     qint64 actions = 0;
+    // A server's statistics of the tables were not gathered after the load: only the tables'
+    // owner may, and the server does so in the background soon.
+    bool statisticsLeftToServer = false;
 };
 
 // Fills a database with a believable help-desk history: organisations with their contacts, a

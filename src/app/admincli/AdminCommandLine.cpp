@@ -509,6 +509,9 @@ int AdminCommandLine::demoData(Parsed &p)
     const DemoDataSummary s = DemoDataGenerator::generate(*engine, o);
     m_out << "Added " << s.orgs << " organisations, " << s.people << " people, " << s.calls
           << " calls and " << s.actions << " actions\n";
+    if (s.statisticsLeftToServer)
+        m_out << "The server gathers the tables' statistics itself shortly; their owner may "
+                 "run ANALYZE now.\n";
     m_out.flush();
     return 0;
 }
