@@ -9,17 +9,18 @@
 #include <QEvent>
 #include <QObject>
 #include <ctime>
+#include <memory>
 
 // What the scenarios over the program's windows share: the loading that follows a login, the
 // processor time of the thread and a count of paint events.
 
-// The login the command line asks for and what follows it, done before any timing: the main
-// window for the user with full rights, the shared data module, the constants and the shared
-// datasets opened.
+// The login the command line asks for (a SQLite file or a server) and what follows it, done
+// before any timing: the main window for the user with full rights, the shared data module, the
+// constants and the shared datasets opened.
 struct LoggedIn
 {
     explicit LoggedIn(const BenchArgs &args, Engine::Mode mode = Engine::Mode::ReadWriteShared)
-        : dm(&openBenchDatabase(engine, args, mode))
+        : opened(openBenchEngine(args, mode)), engine(*opened), dm(&engine)
     {
         main.Session.UserName = args.value(QStringLiteral("--user"));
         main.Session.RightsLevel = 4;
@@ -28,7 +29,8 @@ struct LoggedIn
         ConnectAll(dm.datasetsInOrder());
     }
 
-    SqliteEngine engine;
+    std::unique_ptr<Engine> opened;
+    Engine &engine;
     TKELDMainMDIForm main;
     TDataModule1 dm;
     LoadedConstants constants;

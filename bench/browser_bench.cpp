@@ -2,7 +2,13 @@
 // shown ("Show Completed" and "All Orgs" ticked) up to its first painted screen, repainting a
 // screen of calls with many urgency levels, and Refresh All.
 //
-//   browser_bench --database DB --workgroup WG --user NAME [--levels N] [--repaints N]
+//   browser_bench (--database DB --workgroup WG | --server CONNINFO [--role-prefix P])
+//                 --user NAME [--levels N] [--repaints N] [--open-only]
+//
+// --open-only stops after the open (and its memory), touching nothing in the database.
+// --trace FILE (a server only) writes the client library's trace of the connection during the
+// open to FILE: the statements it sends, to be replayed elsewhere. Tracing slows the open down;
+// time runs without it.
 //
 // The loading after login (data module, constants, shared datasets, site options) is done first
 // and not timed. For the repaints the bench adds urgency levels up to N (20 by default) with
@@ -14,6 +20,7 @@
 #include "CallsContext.h"
 #include "Dataset.h"
 #include "NavigationCommands.h"
+#include "PgConnection.h"
 #include "ResidentMemory.h"
 #include "SystemParameters.h"
 #include "TCallsActionsForm.h"
@@ -21,10 +28,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSplitter>
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <libpq-fe.h>
 #include <memory>
 #include <utility>
 
@@ -50,7 +59,7 @@ public:
             const QColor colour = QColor::fromHsv((i * 37) % 360, 160 + (i * 13) % 90, 230);
             const qlonglong bgr = qlonglong(colour.blue()) << 16 | colour.green() << 8 | colour.red();
             m_engine.execute(QStringLiteral("INSERT INTO tblUrgency (Description, Color, IsSys, "
-                                            "ThresholdTime) VALUES (:d, :c, 0, :t)"),
+                                            "ThresholdTime) VALUES (:d, :c, false, :t)"),
                              {{QStringLiteral("d"), QString::fromLatin1(kLevelPrefix) + QString::number(i + 1)},
                               {QStringLiteral("c"), bgr},
                               {QStringLiteral("t"), threshold}});
@@ -71,6 +80,37 @@ public:
 
 private:
     Engine &m_engine;
+};
+
+// The client library's trace of a server connection, written to a file while this lives; nothing
+// for an empty file name or a file engine.
+class ProtocolTrace
+{
+public:
+    ProtocolTrace(Engine &engine, const QString &file)
+    {
+        if (file.isEmpty() || engine.target() != SqlTarget::PostgreSQL)
+            return;
+        m_file = std::fopen(QFile::encodeName(file).constData(), "w");
+        if (!m_file)
+            throw DbError(QStringLiteral("Cannot write the trace file %1.").arg(file));
+        m_connection = PgConnection::handleOf(engine.database());
+        PQtrace(m_connection, m_file);
+        PQsetTraceFlags(m_connection, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
+    ~ProtocolTrace()
+    {
+        if (m_connection)
+            PQuntrace(m_connection);
+        if (m_file)
+            std::fclose(m_file);
+    }
+    ProtocolTrace(const ProtocolTrace &) = delete;
+    ProtocolTrace &operator=(const ProtocolTrace &) = delete;
+
+private:
+    std::FILE *m_file = nullptr;
+    pg_conn *m_connection = nullptr;
 };
 
 // The rows of the calls grid that its viewport shows, whole or in part, and how many of them an
@@ -112,6 +152,8 @@ int main(int argc, char **argv)
         Dataset &calls = *dm.CallsByOrgIDADOQuery;
 
         // 1. Open with every call, up to the first painted screen.
+        auto trace = std::make_unique<ProtocolTrace>(session.engine,
+                                                     args.value(QStringLiteral("--trace")));
         QElapsedTimer t;
         t.start();
         qint64 cpu = threadCpuNs();
@@ -130,6 +172,7 @@ int main(int argc, char **argv)
         if (paints.count == 0)
             form->CallsdxDBGrid->viewport()->repaint();
         const qint64 openNs = t.nsecsElapsed();
+        trace.reset();
         std::printf("open with every call (%d calls, first screen painted): %.1f ms "
                     "(processor time %.1f ms)\n",
                     calls.recordCount(), openNs / 1e6, (threadCpuNs() - cpu) / 1e6);
@@ -139,6 +182,10 @@ int main(int argc, char **argv)
                     (openNs - allOrgsNs) / 1e6);
         form->CallsdxDBGrid->viewport()->removeEventFilter(&paints);
         std::printf("resident memory: %ld MB\n", residentKb() / 1024);
+        if (args.has(QStringLiteral("--open-only"))) {
+            main.CallsActionsForm = nullptr;
+            return 0;
+        }
 
         // 2. Repaints of a screen full of calls, with many urgency levels.
         {

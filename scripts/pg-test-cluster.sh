@@ -9,6 +9,12 @@
 # The server listens on a Unix socket inside DIR only (no TCP), runs as a user other than root
 # ("postgres" when started by root) and lets only its own superuser in without a password, over
 # that socket; every other role logs in with its password (SCRAM), as on a real server.
+#
+#   scripts/pg-test-cluster.sh start [DIR] --tcp
+#                                           the same, and the server also listens on 127.0.0.1 on
+#                                           a free port, the port of the printed string; roles
+#                                           other than the superuser log in there with their
+#                                           password (the superuser still comes through the socket)
 set -euo pipefail
 
 bin=${PG_BIN:-/usr/lib/postgresql/15/bin}
@@ -33,10 +39,30 @@ owner_of() {
   fi
 }
 
+# A TCP port on the loopback interface that nothing listens on (a guess: the server's own start
+# tells whether it was still free).
+free_port() {
+  local port
+  for _ in $(seq 1 50); do
+    port=$((20000 + RANDOM % 40000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "$port"
+      return
+    fi
+  done
+  die "found no free TCP port on 127.0.0.1"
+}
+
 start() {
   [ -x "$bin/initdb" ] || die "no PostgreSQL server programs in $bin (install postgresql-15)"
   owner=$(owner_of)
-  local dir=${1:-}
+  local dir="" tcp=0 arg
+  for arg in "$@"; do
+    case "$arg" in
+      --tcp) tcp=1 ;;
+      *) [ -z "$dir" ] || die "start takes one folder"; dir=$arg ;;
+    esac
+  done
   if [ -z "$dir" ]; then
     dir=$(mktemp -d "${TMPDIR:-/tmp}/vellomar-pg.XXXXXX")
   else
@@ -53,10 +79,16 @@ start() {
     { cat "$dir/initdb.log" >&2; die "initdb failed"; }
   # The superuser that sets the tests up needs no password; it can only come through the socket.
   { echo "local all $superuser trust"; echo "local all all scram-sha-256"; } >"$dir/data/pg_hba.conf"
+  local listen="" port=5432
+  if [ "$tcp" -eq 1 ]; then
+    echo "host all all 127.0.0.1/32 scram-sha-256" >>"$dir/data/pg_hba.conf"
+    listen=127.0.0.1
+    port=$(free_port)
+  fi
   cat >>"$dir/data/postgresql.conf" <<EOF
-listen_addresses = ''
+listen_addresses = '$listen'
 unix_socket_directories = '$dir'
-port = 5432
+port = $port
 max_connections = 200
 fsync = off
 synchronous_commit = off
@@ -64,9 +96,16 @@ full_page_writes = off
 shared_buffers = 32MB
 log_min_messages = warning
 EOF
-  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start >/dev/null ||
-    { cat "$dir/server.log" >&2; die "the server did not start"; }
-  echo "host=$dir port=5432 user=$superuser dbname=postgres"
+  local tries=1
+  [ "$tcp" -eq 1 ] && tries=5
+  until as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start >/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || { cat "$dir/server.log" >&2; die "the server did not start"; }
+    # Another program took the port meanwhile: the last "port" line wins.
+    port=$(free_port)
+    echo "port = $port" >>"$dir/data/postgresql.conf"
+  done
+  echo "host=$dir port=$port user=$superuser dbname=postgres"
 }
 
 stop() {
@@ -85,5 +124,5 @@ stop() {
 case "${1:-}" in
   start) shift; start "$@" ;;
   stop) shift; stop "$@" ;;
-  *) echo "usage: $0 start [DIR] | stop DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 start [DIR] [--tcp] | stop DIR" >&2; exit 2 ;;
 esac
