@@ -71,7 +71,8 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
 
     const QString name = connectionName();
     const QString role = PostgresRoles::roleName(info.systemDb, user);
-    QSqlDatabase db = PgConnection::open(name, session, role, password);
+    QSqlDatabase db =
+        PgConnection::open(name, session, role, PostgresRoles::serverPassword(password));
     try {
         QSqlQuery check = PgConnection::run(
             db, QStringLiteral(
@@ -84,13 +85,14 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
                           DbError::Kind::NotFound);
         check.finish();
         readOrigins();
+        m_roles = std::make_unique<PostgresRoles>(name, settings, info.systemDb, user);
+        setUserName(m_roles->storedName(user));
     } catch (...) {
+        m_roles.reset();
         db = QSqlDatabase();
         SqlExec::removeConnection(name);
         throw;
     }
-    m_roles = std::make_unique<PostgresRoles>(name, settings, info.systemDb, user);
-    setUserName(user);
 }
 
 void PostgresEngine::readOrigins()

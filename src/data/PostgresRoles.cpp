@@ -22,7 +22,44 @@ QString likePrefix(const QString &prefix)
     return p + u'%';
 }
 
+// The server refuses to log anyone in with an empty password, and a role without a password
+// cannot log in at all. The program's empty password ("no password": a new user's, or one an
+// administrator reset) is therefore this fixed text on the server. That is exactly as open as
+// an empty password in the workgroup file: whoever knows the user name can log in, nothing
+// more, since the text is written here for all to read. It is longer than the password edits
+// take, and refused as a password of its own, so that no real password ever equals it.
+const char kNoPassword[] = "vellomar: this user has no password";
+
+// The prefix's roles (the prefix bound first), each with its comment; callers add further
+// conditions and the order.
+const char kRolesSql[] =
+    "SELECT r.rolname, shobj_description(r.oid, 'pg_authid') FROM pg_roles r "
+    "WHERE r.rolname LIKE ? ESCAPE '\\' AND r.rolname NOT LIKE 'pg\\_%' ESCAPE '\\' ";
+
 } // namespace
+
+QString PostgresRoles::roleName(const QString &prefix, const QString &name)
+{
+    // Folded as the workgroup file compares names, so that both engines agree on which names
+    // are the same.
+    return prefix + name.toCaseFolded();
+}
+
+QString PostgresRoles::serverPassword(const QString &password)
+{
+    if (password == QLatin1String(kNoPassword))
+        throw DbError(QStringLiteral("This text is reserved and cannot be a password."),
+                      DbError::Kind::Usage);
+    return password.isEmpty() ? QString::fromLatin1(kNoPassword) : password;
+}
+
+void PostgresRoles::setSpelling(const QSqlDatabase &db, const QString &prefix,
+                                const QString &name)
+{
+    PgConnection::run(db, QStringLiteral("COMMENT ON ROLE %1 IS %2")
+                              .arg(quoteIdentifier(roleName(prefix, name)),
+                                   SqlDialect::quoteString(name)));
+}
 
 PostgresRoles::PostgresRoles(QString connectionName, PgConnection::Settings settings,
                              QString prefix, QString user)
@@ -54,18 +91,29 @@ void PostgresRoles::run(const QString &sql)
     PgConnection::run(db(), sql);
 }
 
+QString PostgresRoles::spelling(const QString &serverName, const QString &comment) const
+{
+    // The comment is the spelling only while it still names this role (a hand-made comment
+    // does not).
+    if (!comment.isEmpty() && roleName(m_prefix, comment) == serverName)
+        return comment;
+    return serverName.mid(m_prefix.size());
+}
+
+QStringList PostgresRoles::spellings(QSqlQuery &nameAndComment) const
+{
+    QStringList out;
+    while (nameAndComment.next())
+        out << spelling(nameAndComment.value(0).toString(), nameAndComment.value(1).toString());
+    return out;
+}
+
 QStringList PostgresRoles::roleNames(bool loginRoles)
 {
     QSqlQuery q = PgConnection::run(
-        db(),
-        QStringLiteral(
-            "SELECT rolname FROM pg_roles WHERE rolcanlogin = ? AND rolname LIKE ? ESCAPE '\\' "
-            "AND rolname NOT LIKE 'pg\\_%' ESCAPE '\\' ORDER BY oid"),
-        {loginRoles, likePrefix(m_prefix)});
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString().mid(m_prefix.size());
-    return out;
+        db(), QLatin1String(kRolesSql) + QStringLiteral("AND r.rolcanlogin = ? ORDER BY r.oid"),
+        {likePrefix(m_prefix), loginRoles});
+    return spellings(q);
 }
 
 QStringList PostgresRoles::users()
@@ -80,20 +128,16 @@ QStringList PostgresRoles::groups()
 
 PostgresRoles::Role PostgresRoles::findRole(const QString &name, bool wantLogin)
 {
-    // Names are one name space without regard to letter case; the exact spelling wins.
     const QString serverName = roleName(m_prefix, name);
     QSqlQuery q = PgConnection::run(
         db(),
-        QStringLiteral("SELECT rolname, rolcanlogin FROM pg_roles WHERE lower(rolname) = lower(?) "
-                       "AND rolname NOT LIKE 'pg\\_%' ESCAPE '\\' AND rolname LIKE ? ESCAPE '\\' "
-                       "ORDER BY rolname = ? DESC LIMIT 1"),
-        {serverName, likePrefix(m_prefix), serverName});
-    if (!q.next() || q.value(1).toBool() != wantLogin)
+        QLatin1String(kRolesSql) + QStringLiteral("AND r.rolname = ? AND r.rolcanlogin = ?"),
+        {likePrefix(m_prefix), serverName, wantLogin});
+    if (!q.next())
         throw DbError(wantLogin ? QStringLiteral("The user '%1' does not exist.").arg(name)
                                 : QStringLiteral("The group '%1' does not exist.").arg(name),
                       DbError::Kind::NotFound);
-    const QString found = q.value(0).toString();
-    return Role{found.mid(m_prefix.size()), found, wantLogin};
+    return Role{spelling(serverName, q.value(1).toString()), serverName, wantLogin};
 }
 
 bool PostgresRoles::isMember(const Role &user, const Role &group)
@@ -111,34 +155,35 @@ QStringList PostgresRoles::groupsOf(const QString &user)
     const Role u = findRole(user, true);
     QSqlQuery q = PgConnection::run(
         db(),
-        QStringLiteral(
-            "SELECT g.rolname FROM pg_auth_members m JOIN pg_roles u ON u.oid = m.member "
-            "JOIN pg_roles g ON g.oid = m.roleid WHERE u.rolname = ? AND g.rolname LIKE ? ESCAPE '\\' "
-            "ORDER BY g.oid"),
-        {u.serverName, likePrefix(m_prefix)});
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString().mid(m_prefix.size());
-    return out;
+        QLatin1String(kRolesSql) +
+            QStringLiteral("AND r.oid IN (SELECT m.roleid FROM pg_auth_members m JOIN pg_roles u "
+                           "ON u.oid = m.member WHERE u.rolname = ?) ORDER BY r.oid"),
+        {likePrefix(m_prefix), u.serverName});
+    return spellings(q);
 }
 
 void PostgresRoles::addUser(const QString &name, const QString &password)
 {
     if (const QString bad = Workgroup::validateAccountName(name); !bad.isEmpty())
         throw DbError(bad, DbError::Kind::Usage);
+    // One name space without regard to letter case: the role of a name in another case is this
+    // one.
+    const QString role = roleName(m_prefix, name);
     QSqlQuery q = PgConnection::run(
-        db(), QStringLiteral("SELECT rolname FROM pg_roles WHERE lower(rolname) = lower(?)"),
-        {roleName(m_prefix, name)});
+        db(), QStringLiteral("SELECT shobj_description(oid, 'pg_authid') FROM pg_roles "
+                             "WHERE rolname = ?"),
+        {role});
     if (q.next())
         throw DbError(QStringLiteral("The account name '%1' already exists.")
-                          .arg(q.value(0).toString().mid(m_prefix.size())),
+                          .arg(spelling(role, q.value(0).toString())),
                       DbError::Kind::Constraint);
-    const QString role = roleName(m_prefix, name);
-    QString sql = QStringLiteral("CREATE ROLE %1 LOGIN").arg(quoteIdentifier(role));
-    if (!password.isEmpty())
-        sql += QStringLiteral(" PASSWORD ") +
-               SqlDialect::quoteString(PgConnection::encryptedPassword(db(), role, password));
-    run(sql);
+    q.finish();
+    const QString secret = PgConnection::encryptedPassword(db(), role, serverPassword(password));
+    PgConnection::Transaction transaction(db());
+    run(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+            .arg(quoteIdentifier(role), SqlDialect::quoteString(secret)));
+    setSpelling(db(), m_prefix, name);
+    transaction.commit();
 }
 
 void PostgresRoles::deleteUser(const QString &name)
@@ -198,12 +243,10 @@ void PostgresRoles::removeFromGroup(const QString &user, const QString &group)
 
 void PostgresRoles::writePassword(const Role &user, const QString &password)
 {
-    // An empty password cannot log in on this server: it is no password at all.
-    const QString value =
-        password.isEmpty() ? QStringLiteral("NULL")
-                           : SqlDialect::quoteString(
-                                 PgConnection::encryptedPassword(db(), user.serverName, password));
-    run(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(quoteIdentifier(user.serverName), value));
+    const QString secret =
+        PgConnection::encryptedPassword(db(), user.serverName, serverPassword(password));
+    run(QStringLiteral("ALTER ROLE %1 PASSWORD %2")
+            .arg(quoteIdentifier(user.serverName), SqlDialect::quoteString(secret)));
 }
 
 void PostgresRoles::changePassword(const QString &user, const QString &oldPassword,
@@ -213,7 +256,7 @@ void PostgresRoles::changePassword(const QString &user, const QString &oldPasswo
     // The server checks the old password: by a login of its own.
     const QString check = SqlExec::uniqueConnectionName(QStringLiteral("pg-password-check"));
     try {
-        PgConnection::open(check, m_settings, u.serverName, oldPassword);
+        PgConnection::open(check, m_settings, u.serverName, serverPassword(oldPassword));
         SqlExec::removeConnection(check);
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::Login)

@@ -187,9 +187,11 @@ void grantGroupRights(const QSqlDatabase &db, const QString &prefix)
     QStringList roles;
     for (const QString &g : groups) {
         const QString role = PostgresRoles::roleName(prefix, g);
-        if (!roleExists(db, role))
+        if (!roleExists(db, role)) {
             PgConnection::run(db,
                               QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quoteIdentifier(role)));
+            PostgresRoles::setSpelling(db, prefix, g);
+        }
         roles << quoteIdentifier(role);
     }
     const QString everyone = roles.join(QStringLiteral(", "));
@@ -219,13 +221,20 @@ void addAdministrator(const QSqlDatabase &db, const QString &prefix, const QStri
                       const QString &password)
 {
     const QString role = PostgresRoles::roleName(prefix, admin);
-    if (!roleExists(db, role)) {
-        const QString secret =
-            password.isEmpty()
-                ? QStringLiteral("NULL")
-                : SqlDialect::quoteString(PgConnection::encryptedPassword(db, role, password));
+    QSqlQuery existing =
+        PgConnection::run(db, QStringLiteral("SELECT rolcanlogin FROM pg_roles WHERE rolname = ?"),
+                          {role});
+    const bool exists = existing.next();
+    if (exists && !existing.value(0).toBool()) // a group: names are one name space
+        throw DbError(QStringLiteral("The account name '%1' already exists.").arg(admin),
+                      DbError::Kind::Constraint);
+    existing.finish();
+    if (!exists) {
+        const QString secret = PgConnection::encryptedPassword(
+            db, role, PostgresRoles::serverPassword(password));
         PgConnection::run(db, QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD %2")
-                                  .arg(quoteIdentifier(role), secret));
+                                  .arg(quoteIdentifier(role), SqlDialect::quoteString(secret)));
+        PostgresRoles::setSpelling(db, prefix, admin);
     } else {
         PgConnection::run(db,
                           QStringLiteral("ALTER ROLE %1 CREATEROLE").arg(quoteIdentifier(role)));
@@ -277,7 +286,9 @@ QStringList tableStatements(const QString &textCollation)
         for (const auto &ix : table.indexes) {
             QStringList cs;
             for (const QString &col : QString::fromLatin1(ix.columns).split(u','))
-                cs << name(col.trimmed());
+                // NULL below every value, as the translated statements sort: an ascending
+                // ORDER BY scans the index forward, a descending one backward.
+                cs << name(col.trimmed()) + QStringLiteral(" NULLS FIRST");
             out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                        .arg(quoteIdentifier(QString::fromLatin1(ix.name).toLower()),
                             name(table.name), cs.join(QStringLiteral(", ")));

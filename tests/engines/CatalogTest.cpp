@@ -54,6 +54,25 @@ TEST_P(Users, CatalogManagesUsersGroupsAndPasswords)
                          DbError::Kind::Login);
 }
 
+// Names are one name space without regard to letter case, shown as they were first spelt.
+TEST_P(Users, NamesKeepTheirSpellingAndMatchInAnyCase)
+{
+    Catalog &c = e->catalog();
+    c.addUser(QStringLiteral("McRae"), QString());
+    EXPECT_TRUE(c.users().contains(QStringLiteral("McRae")));
+    EXPECT_FALSE(c.users().contains(QStringLiteral("mcrae")));
+    c.addToGroup(QStringLiteral("MCRAE"), QStringLiteral("callusers"));
+    c.addToGroup(QStringLiteral("mcrae"), QStringLiteral("USERS"));
+    EXPECT_EQ(c.groupsOf(QStringLiteral("mCrAE")),
+              (QStringList{QStringLiteral("CallUsers"), QStringLiteral("Users")}));
+    EXPECT_DB_ERROR(c.addUser(QStringLiteral("MCRAE"), QString()),
+                    QStringLiteral("The account name 'McRae' already exists."));
+    EXPECT_DB_ERROR_KIND(c.addUser(QStringLiteral("callusers"), QString()),
+                         DbError::Kind::Constraint);
+    c.deleteUser(QStringLiteral("mcrae"));
+    EXPECT_FALSE(c.users().contains(QStringLiteral("McRae")));
+}
+
 TEST_P(Users, OnlyAdministratorsManageOthers)
 {
     addUser(QStringLiteral("mary"), QStringLiteral("secret1"), {QStringLiteral("CallManagers")});

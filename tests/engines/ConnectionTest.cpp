@@ -39,6 +39,80 @@ TEST_P(Connection, OpensThroughALinkFileAndRefusesWrongPasswords)
     }
 }
 
+// The login dialog takes the name as typed; names are the same in any letter case.
+TEST_P(Connection, ALoginInAnyLetterCaseReachesTheSameUser)
+{
+    addUser(QStringLiteral("carol"), QStringLiteral("secret1"), {QStringLiteral("CallUsers")});
+    const struct {
+        const char *typed;
+        const char *password; // nullptr: the administrator's
+        const char *stored;
+        const char *group; // one only that user is in
+    } logins[] = {
+        {"Carol", "secret1", "carol", "CallUsers"},
+        {"CAROL", "secret1", "carol", "CallUsers"},
+        {"boss", nullptr, "Boss", "CallAdmins"},
+        {"bOSS", nullptr, "Boss", "CallAdmins"},
+    };
+    for (const auto &l : logins) {
+        SCOPED_TRACE(l.typed);
+        const QString password = l.password ? QString::fromLatin1(l.password) : adminPassword();
+        std::unique_ptr<Engine> engine;
+        EXPECT_NO_DB_ERROR(engine = open(QString::fromLatin1(l.typed), password));
+        if (!engine)
+            continue;
+        EXPECT_EQ(engine->userName(), QString::fromLatin1(l.stored));
+        EXPECT_TRUE(engine->catalog()
+                        .groupsOf(engine->userName())
+                        .contains(QString::fromLatin1(l.group)));
+        // Still the one user: the wrong password stays wrong in every spelling.
+        EXPECT_DB_ERROR_KIND(open(QString::fromLatin1(l.typed), QStringLiteral("wrong1")),
+                             DbError::Kind::Login);
+    }
+}
+
+// A user without a password logs in with an empty one, as a new user does.
+TEST_P(Connection, AUserWithoutAPasswordLogsInWithAnEmptyOne)
+{
+    Catalog &c = e->catalog();
+    c.addUser(QStringLiteral("newbie"), QString());
+    c.addToGroup(QStringLiteral("newbie"), QStringLiteral("Users"));
+    auto logsIn = [&](const QString &password) {
+        try {
+            open(QStringLiteral("Newbie"), password);
+            return true;
+        } catch (const DbError &err) {
+            EXPECT_EQ(err.kind(), DbError::Kind::Login) << err.message().toStdString();
+            return false;
+        }
+    };
+    EXPECT_TRUE(logsIn(QString()));
+    EXPECT_FALSE(logsIn(QStringLiteral("secret1")));
+
+    c.setPassword(QStringLiteral("newbie"), QStringLiteral("secret1"));
+    EXPECT_FALSE(logsIn(QString()));
+    c.setPassword(QStringLiteral("newbie"), QString()); // an administrator's reset
+    EXPECT_TRUE(logsIn(QString()));
+    EXPECT_FALSE(logsIn(QStringLiteral("secret1")));
+
+    {
+        // The user's own change, from no password, and back to none.
+        auto newbie = open(QStringLiteral("newbie"), QString());
+        EXPECT_DB_ERROR_KIND(newbie->catalog().changePassword(QStringLiteral("newbie"),
+                                                              QStringLiteral("guess1"),
+                                                              QStringLiteral("second2")),
+                             DbError::Kind::Login);
+        EXPECT_NO_DB_ERROR(newbie->catalog().changePassword(QStringLiteral("newbie"), QString(),
+                                                            QStringLiteral("second2")));
+        EXPECT_FALSE(logsIn(QString()));
+        EXPECT_TRUE(logsIn(QStringLiteral("second2")));
+        EXPECT_NO_DB_ERROR(newbie->catalog().changePassword(
+            QStringLiteral("newbie"), QStringLiteral("second2"), QString()));
+    }
+    EXPECT_TRUE(logsIn(QString()));
+    EXPECT_FALSE(logsIn(QStringLiteral("second2")));
+}
+
 TEST_P(Connection, StatementsTheEngineRejectsCarryItsText)
 {
     EXPECT_DB_ERROR(e->select(QStringLiteral("SELECT Nonsense FROM tblCall")),
@@ -167,6 +241,34 @@ TEST_F(ServerConnection, AReadOnlySessionCannotBeTurnedWritable)
     EXPECT_DB_ERROR_KIND(archive.execute(QStringLiteral("COMMIT; DELETE FROM tblReport")),
                          DbError::Kind::General);
     EXPECT_EQ(scalarOf(archive, QStringLiteral("SELECT count(*) FROM tblReport")).toInt(), 9);
+}
+
+// Roles made on the server by hand: the catalog shows the role's own name without the prefix,
+// unless the role's comment is a spelling of it.
+TEST_F(ServerConnection, RolesWithoutTheProgramsSpellingShowTheirOwnName)
+{
+    QSqlDatabase su = db->superuser();
+    const struct {
+        const char *role;
+        const char *comment; // nullptr: none
+        const char *shown;
+    } roles[] = {{"plain", nullptr, "plain"},
+                 {"lead", "Help desk lead", "lead"},
+                 {"mcrae", "McRae", "McRae"}};
+    for (const auto &r : roles) {
+        const QString role = PgConnection::quoteIdentifier(db->prefix() + QLatin1String(r.role));
+        PgConnection::run(su, QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+        if (r.comment)
+            PgConnection::run(su, QStringLiteral("COMMENT ON ROLE %1 IS '%2'")
+                                      .arg(role, QLatin1String(r.comment)));
+    }
+    auto boss = openAsBoss();
+    const QStringList users = boss->catalog().users();
+    for (const auto &r : roles) {
+        EXPECT_TRUE(users.contains(QLatin1String(r.shown))) << r.shown;
+        EXPECT_NO_DB_ERROR(
+            boss->catalog().addToGroup(QLatin1String(r.shown), QStringLiteral("CallUsers")));
+    }
 }
 
 TEST_F(ServerConnection, ARoleWithoutRightsIsToldWhatTheServerRefused)
