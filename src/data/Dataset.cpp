@@ -400,7 +400,7 @@ Dataset::Ordering Dataset::orderingOf(const QString &statement) const
         const Field *f = resultField(c.table, c.column);
         if (!f)
             return ordering;
-        terms.push_back({m_engine->quoteName(f->m_name), f->m_column, c.descending});
+        terms.push_back({m_engine->quoteName(f->m_name), f->m_column, c.descending, c.nullsFirst});
     }
     const Field *key = keyField();
     if (key && resultField(QString(), key->m_name) == key &&
@@ -408,7 +408,7 @@ Dataset::Ordering Dataset::orderingOf(const QString &statement) const
                      [key](const Ordering::Term &t) { return t.column == key->m_column; })) {
         // By its place in the result: its name may be ambiguous among joined tables.
         ordering.native += QStringLiteral(", %1").arg(key->m_column + 1);
-        terms.push_back({m_engine->quoteName(key->m_name), key->m_column, false});
+        terms.push_back({m_engine->quoteName(key->m_name), key->m_column, false, true});
     }
     ordering.terms = std::move(terms);
     return ordering;
@@ -872,9 +872,12 @@ std::optional<int> Dataset::findRowByOrder(const Field &f, const QVariant &typed
     const QString rows =
         QStringLiteral("(%1) vellomar_rows").arg(SqlOrderBy::withoutOuter(m_native));
     const QString andText = QStringLiteral(" AND ");
+    // NULL's place spelt out: both engines read NULLS FIRST and NULLS LAST.
     QStringList order;
     for (const Ordering::Term &t : terms)
-        order << t.name + (t.descending ? QStringLiteral(" DESC") : QString());
+        order << t.name + (t.descending ? QStringLiteral(" DESC") : QString()) +
+                     (t.nullsFirst ? QStringLiteral(" NULLS FIRST")
+                                   : QStringLiteral(" NULLS LAST"));
     QVariantMap params = bindings();
     params.insert(QStringLiteral("vellomar_key"), typedValue);
     QSqlQuery q = m_engine->run(
@@ -895,24 +898,22 @@ std::optional<int> Dataset::findRowByOrder(const Field &f, const QVariant &typed
         return -1;
 
     // Before it: the rows before it on the first term, those level with it on the first and
-    // before it on the second, and so on. SQLite sorts NULL below every value, PostgreSQL above
-    // every value. Level with it on every term: the rows tied with it.
-    const bool nullSortsLow = m_engine->target() == SqlTarget::SQLite;
+    // before it on the second, and so on, with the rows without a value where the term puts
+    // them. Level with it on every term: the rows tied with it.
     QStringList before, level;
     for (size_t i = 0; i < terms.size(); ++i) {
         const Ordering::Term &t = terms[i];
         const QVariant &v = (*match)[size_t(t.column)];
         const QString levelSoFar = level.isEmpty() ? QString() : level.join(andText) + andText;
-        const bool nullsFirst = nullSortsLow != t.descending;
         if (v.isNull()) {
-            if (!nullsFirst)
+            if (!t.nullsFirst)
                 before << levelSoFar + t.name + QStringLiteral(" IS NOT NULL");
             level << t.name + QStringLiteral(" IS NULL");
             continue;
         }
         const QString param = QStringLiteral("vellomar_o%1").arg(i);
         params.insert(param, v);
-        if (nullsFirst)
+        if (t.nullsFirst)
             before << levelSoFar + t.name + QStringLiteral(" IS NULL");
         const QString sortsBefore = t.descending ? QStringLiteral(" > :") : QStringLiteral(" < :");
         before << levelSoFar + t.name + sortsBefore + param;

@@ -241,6 +241,7 @@ private:
             QString name;           // of the result column, as the engine writes it
             int column = 0;
             bool descending = false;
+            bool nullsFirst = true;     // where the order puts the rows without a value
         };
         QString statement;          // as the source gives it
         QString native;             // what every read runs: the key added to the ORDER BY

@@ -244,21 +244,24 @@ public:
     QString run()
     {
         markConcatenation();
-        if (m_target == SqlTarget::SQLite)
+        if (m_target == SqlTarget::SQLite) {
             markColumnAliases();
-        else
+        } else {
             collectAliases();
+            markNullsPlaces();
+        }
         QString out;
         out.reserve(int(m_t.size()) * 6);
         for (size_t i = 0; i < m_t.size(); ++i) {
             if (const auto diff = dateDifferenceAt(i)) {
                 out += diff->text;
                 i = diff->last;
-                continue;
+            } else {
+                out += render(i);
+                if (const auto alias = m_aliasAfter.constFind(i); alias != m_aliasAfter.constEnd())
+                    out += QStringLiteral(" AS ") + quoteName(*alias);
             }
-            out += render(i);
-            if (const auto alias = m_aliasAfter.constFind(i); alias != m_aliasAfter.constEnd())
-                out += QStringLiteral(" AS ") + quoteName(*alias);
+            out += m_textAfter.value(i);
         }
         return out;
     }
@@ -357,6 +360,73 @@ private:
                 continue;
             m_aliases.insert(name.toLower(), name);
         }
+    }
+
+    bool isWord(size_t i, QLatin1String word) const
+    {
+        return m_t[i].kind == Tok::Word && m_t[i].value.compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    // The program's statements expect NULL below every value, first in an ascending order and
+    // last in a descending one, where PostgreSQL puts it above every value. Every ORDER BY term
+    // (outer, nested or of a window) that does not say where NULL goes is told so.
+    void markNullsPlaces()
+    {
+        static const QSet<QString> clauseEnds{
+            QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("union"),
+            QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("fetch"),
+            QStringLiteral("for"), QStringLiteral("rows"), QStringLiteral("range"),
+            QStringLiteral("groups"), QStringLiteral("window")};
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (!isWord(i, QLatin1String("order")))
+                continue;
+            const qsizetype by = nextSignificant(m_t, qsizetype(i));
+            if (by < 0 || !isWord(size_t(by), QLatin1String("by")))
+                continue;
+            int depth = 0;
+            std::vector<size_t> term;   // its significant tokens at the clause's own depth
+            size_t termLast = 0;        // its last significant token at any depth
+            for (size_t j = size_t(by) + 1; j < m_t.size(); ++j) {
+                const Token &tok = m_t[j];
+                if (tok.kind == Tok::Space)
+                    continue;
+                const bool op = tok.kind == Tok::Op;
+                if (op && tok.text == QLatin1String(")") && depth == 0)
+                    break;
+                const bool ends = (op && tok.text == QLatin1String(";")) ||
+                                  (tok.kind == Tok::Word && clauseEnds.contains(tok.value.toLower()));
+                if (depth == 0 && ends)
+                    break;
+                if (depth == 0 && op && tok.text == QLatin1String(",")) {
+                    placeNulls(term, termLast);
+                    term.clear();
+                    continue;
+                }
+                if (depth == 0)
+                    term.push_back(j);
+                if (op && tok.text == QLatin1String("("))
+                    ++depth;
+                else if (op && tok.text == QLatin1String(")"))
+                    --depth;
+                termLast = j;
+            }
+            placeNulls(term, termLast);
+            i = size_t(by);
+        }
+    }
+
+    void placeNulls(const std::vector<size_t> &term, size_t termLast)
+    {
+        if (term.empty())
+            return;
+        for (size_t k = 0; k + 1 < term.size(); ++k)
+            if (isWord(term[k], QLatin1String("nulls")) &&
+                (isWord(term[k + 1], QLatin1String("first")) ||
+                 isWord(term[k + 1], QLatin1String("last"))))
+                return;   // says so already
+        m_textAfter.insert(termLast, isWord(term.back(), QLatin1String("desc"))
+                                         ? QStringLiteral(" NULLS LAST")
+                                         : QStringLiteral(" NULLS FIRST"));
     }
 
     bool isTextOperand(size_t i) const
@@ -467,6 +537,7 @@ private:
     SqlTarget m_target;
     QSet<size_t> m_concat;
     QHash<size_t, QString> m_aliasAfter;   // token index -> the column name to spell out after it
+    QHash<size_t, QString> m_textAfter;    // token index -> text written after it
     QHash<QString, QString> m_aliases;     // PostgreSQL: lower-case name -> the spelling after AS
 };
 

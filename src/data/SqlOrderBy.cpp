@@ -137,6 +137,15 @@ std::optional<std::vector<Column>> columns(QStringView terms)
             c.descending = true;
         else
             r.keyword(QLatin1String("ASC"));
+        c.nullsFirst = !c.descending;
+        if (r.keyword(QLatin1String("NULLS"))) {
+            if (r.keyword(QLatin1String("FIRST")))
+                c.nullsFirst = true;
+            else if (r.keyword(QLatin1String("LAST")))
+                c.nullsFirst = false;
+            else
+                return std::nullopt;
+        }
         out.push_back(c);
     } while (r.take(u','));
     if (!r.atEnd())

@@ -20,15 +20,20 @@ std::optional<Clause> findOuter(const QString &sql);
 // The statement without that ORDER BY (for counting), or the statement itself when it has none.
 QString withoutOuter(const QString &sql);
 
-// One ORDER BY term that names a column: "DueDate", "tblCall"."DueDate" DESC.
+// One ORDER BY term that names a column: "DueDate", "tblCall"."DueDate" DESC NULLS LAST.
 struct Column
 {
     QString table;      // empty when not qualified
     QString column;
     bool descending = false;
+    // Whether rows without a value come before the others: as NULLS FIRST or NULLS LAST says,
+    // else NULL sorts below every value (first ascending, last descending), as in the dialect
+    // the program's statements are written in.
+    bool nullsFirst = true;
 };
 // The terms, when every one of them names a column, bare or in double quotes, optionally with
-// ASC or DESC; nullopt for anything else (an expression, a position, COLLATE, NULLS FIRST).
+// ASC or DESC and then NULLS FIRST or NULLS LAST; nullopt for anything else (an expression, a
+// position, COLLATE).
 std::optional<std::vector<Column>> columns(QStringView terms);
 
 } // namespace SqlOrderBy

@@ -1,5 +1,6 @@
 #include "DbError.h"
 #include "SqlDialect.h"
+#include "SqlOrderBy.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ const Case kCases[] = {
      "ORDER BY tblCall.[ResolvedDate]-tblCall.[InputDate] DESC",
      "ORDER BY (julianday(tblCall.\"ResolvedDate\") - julianday(tblCall.\"InputDate\")) DESC",
      "ORDER BY CAST(EXTRACT(EPOCH FROM (\"tblcall\".\"resolveddate\" - \"tblcall\".\"inputdate\")) "
-     "/ 86400 AS double precision) DESC"},
+     "/ 86400 AS double precision) DESC NULLS LAST"},
     {"difference with blanks and bare names",
      "SELECT ResolvedDate - InputDate AS TurnAround",
      "SELECT (julianday(ResolvedDate) - julianday(InputDate)) AS TurnAround",
@@ -76,7 +77,26 @@ const Case kCases[] = {
      "SELECT o.FirstName AS OwnerFirst, CAST(CallID AS integer) FROM tblPerson AS CallOwner, "
      "tblPerson o WHERE \"callowner\".PersonID = 1 ORDER BY ownerfirst",
      "SELECT o.\"firstname\" AS \"OwnerFirst\", CAST(\"callid\" AS integer) FROM \"tblperson\" AS "
-     "\"CallOwner\", \"tblperson\" o WHERE \"CallOwner\".\"personid\" = 1 ORDER BY \"OwnerFirst\""},
+     "\"CallOwner\", \"tblperson\" o WHERE \"CallOwner\".\"personid\" = 1 ORDER BY \"OwnerFirst\" "
+     "NULLS FIRST"},
+    {"NULL sorts below every value: first ascending, last descending, unless a term says otherwise",
+     "ORDER BY OrganizationName, DueDate DESC, tblCall.CallID ASC, InputDate NULLS LAST, "
+     "Coalesce(DueDate, InputDate) desc nulls first;",
+     "ORDER BY OrganizationName, DueDate DESC, tblCall.CallID ASC, InputDate NULLS LAST, "
+     "Coalesce(DueDate, InputDate) desc nulls first;",
+     "ORDER BY \"organizationname\" NULLS FIRST, \"duedate\" DESC NULLS LAST, "
+     "\"tblcall\".\"callid\" ASC NULLS FIRST, \"inputdate\" NULLS LAST, "
+     "Coalesce(\"duedate\", \"inputdate\") desc nulls first;"},
+    {"every ORDER BY is told where NULL goes: nested, in a window, before LIMIT, not in a string",
+     "SELECT (SELECT Max(DueDate) FROM tblCall ORDER BY DueDate DESC LIMIT 1), "
+     "row_number() OVER (PARTITION BY OrgID ORDER BY InputDate) AS n FROM tblCall "
+     "WHERE Notes <> 'order by x' ORDER BY (DueDate)\r\n LIMIT 50",
+     "SELECT (SELECT Max(DueDate) FROM tblCall ORDER BY DueDate DESC LIMIT 1), "
+     "row_number() OVER (PARTITION BY OrgID ORDER BY InputDate) AS n FROM tblCall "
+     "WHERE Notes <> 'order by x' ORDER BY (DueDate)\r\n LIMIT 50",
+     "SELECT (SELECT Max(\"duedate\") FROM \"tblcall\" ORDER BY \"duedate\" DESC NULLS LAST "
+     "LIMIT 1), row_number() OVER (PARTITION BY \"orgid\" ORDER BY \"inputdate\" NULLS FIRST) AS \"n\" FROM "
+     "\"tblcall\" WHERE \"notes\" <> 'order by x' ORDER BY (\"duedate\") NULLS FIRST\r\n LIMIT 50"},
     {"line breaks and double blanks survive",
      "SELECT OrgID, OrganizationName from tblOrganization  WHERE\r\nPhone LIKE '%01%' ",
      "SELECT OrgID, OrganizationName from tblOrganization  WHERE\r\nPhone LIKE '%01%' ",
@@ -120,6 +140,42 @@ TEST(SqlDialect, TypedTextCannotBreakOutOfItsString)
                         SqlDialect::escapeLikeText(typed) + QStringLiteral("%'");
     EXPECT_EQ(SqlDialect::translate(sql, SqlTarget::SQLite),
               QStringLiteral("SELECT * FROM tblPerson WHERE LastName LIKE '%O''Brien%_x%'"));
+}
+
+// The datasets read NULL's place from the statement they run: the same on both engines for a
+// term that does not say it, as it says otherwise.
+TEST(SqlOrderBy, ReadsWhereEachTermPutsMissingValues)
+{
+    const struct
+    {
+        const char *jet;
+        std::vector<std::pair<bool, bool>> descendingNullsFirst;
+    } cases[] = {
+        {"SELECT * FROM tblCall ORDER BY DueDate", {{false, true}}},
+        {"SELECT * FROM tblCall ORDER BY tblCall.DueDate DESC, [CallID] ASC",
+         {{true, false}, {false, true}}},
+        {"SELECT * FROM tblCall ORDER BY DueDate NULLS LAST, CallID desc nulls first",
+         {{false, false}, {true, true}}},
+    };
+    for (const auto &c : cases) {
+        for (const SqlTarget target : {SqlTarget::SQLite, SqlTarget::PostgreSQL}) {
+            const QString native = SqlDialect::translate(QString::fromUtf8(c.jet), target);
+            SCOPED_TRACE(native.toStdString());
+            const auto clause = SqlOrderBy::findOuter(native);
+            ASSERT_TRUE(clause);
+            const auto columns = SqlOrderBy::columns(QStringView(native).mid(clause->terms));
+            ASSERT_TRUE(columns);
+            std::vector<std::pair<bool, bool>> read;
+            for (const SqlOrderBy::Column &col : *columns)
+                read.emplace_back(col.descending, col.nullsFirst);
+            EXPECT_EQ(read, c.descendingNullsFirst);
+        }
+    }
+    for (const char *unreadable :
+         {"DueDate NULLS", "DueDate NULLS MIDDLE", "DueDate DESC NULLS, CallID"}) {
+        SCOPED_TRACE(unreadable);
+        EXPECT_FALSE(SqlOrderBy::columns(QString::fromLatin1(unreadable)));
+    }
 }
 
 } // namespace

@@ -9,9 +9,10 @@ class Locate : public EngineTest
 };
 
 // A large ordered result is located by counting the rows that sort before the match, which
-// must follow where the engine puts missing values (SQLite below every value, PostgreSQL above):
-// locate lands where a walk over the rows finds the value first, in few statements.
-TEST_P(Locate, LandsOnTheFirstRowHoldingTheValueWhereverTheEngineSortsMissingValues)
+// must follow where the order puts missing values (below every value on both engines): the
+// list starts or ends with them, and locate lands where a walk over the rows finds the value
+// first, in few statements.
+TEST_P(Locate, LandsOnTheFirstRowHoldingTheValueWhereTheOrderPutsMissingValues)
 {
     static const char *const names[] = {"acme", "ACME", "Bravo", "bravo", "Charlie", "Delta"};
     {
@@ -35,13 +36,16 @@ TEST_P(Locate, LandsOnTheFirstRowHoldingTheValueWhereverTheEngineSortsMissingVal
         QString sql;
         const char *field;
         QVariant value;
+        bool missingFirst;
     } cases[] = {
-        {byPhone, "OrgID", noPhone},
-        {byPhone + QStringLiteral(" DESC"), "OrgID", noPhone},
-        {byPhone, "OrgID", withPhone},
-        {byPhone + QStringLiteral(" DESC"), "OrgID", withPhone},
+        {byPhone, "OrgID", noPhone, true},
+        {byPhone + QStringLiteral(" DESC"), "OrgID", noPhone, false},
+        {byPhone, "OrgID", withPhone, true},
+        {byPhone + QStringLiteral(" DESC"), "OrgID", withPhone, false},
         {byPhone + QStringLiteral(" DESC, OrganizationName"), "OrganizationName",
-         QStringLiteral("ACME")},
+         QStringLiteral("ACME"), false},
+        {byPhone + QStringLiteral(" NULLS LAST"), "OrgID", noPhone, false},
+        {byPhone + QStringLiteral(" DESC NULLS FIRST"), "OrgID", withPhone, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString() + " / " + c.field);
@@ -49,6 +53,7 @@ TEST_P(Locate, LandsOnTheFirstRowHoldingTheValueWhereverTheEngineSortsMissingVal
         ds.setSql(c.sql);
         EXPECT_NO_DB_ERROR(ds.open());
         ASSERT_GT(ds.recordCount(), Dataset::kWholeReadRows);
+        EXPECT_EQ(ds.field(QStringLiteral("Phone")).isNull(), c.missingFirst);
         const int before = ds.statementCount();
         ASSERT_TRUE(ds.locate(QLatin1String(c.field), c.value));
         EXPECT_LE(ds.statementCount() - before, 3);   // no second reading of the list
