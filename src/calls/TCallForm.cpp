@@ -285,17 +285,19 @@ void TCallForm::DoneButtonClick()
     if (call.isEditing())
         call.post();   // the data module re-reads the calls and finds this one again
     if (inserting && m_ctx.parameters.AutoGenerateAction)
-        createFirstAction();
+        createFirstAction(m_ctx.dm.LastPostedKey());
     close();
 }
 
-void TCallForm::createFirstAction()
+void TCallForm::createFirstAction(const QVariant &callKey)
 {
     Dataset &call = calls();
     Dataset &action = actions();
-    // The new call is found by its input time. When it is not listed (a status the list leaves
-    // out), there is no call to hang the action on.
-    if (!call.locate(QStringLiteral("InputDate"), m_callInputTime))
+    // The post left the new call current, found by its key (its input time is shared by every
+    // call entered in the same second). When it is not listed (a status the list leaves out),
+    // there is no call to hang the action on.
+    if (callKey.isNull() || call.isEmpty() ||
+        call.field(QStringLiteral("CallID")).value().toLongLong() != callKey.toLongLong())
         return;
     // The actions follow the new call even while the displays are suspended.
     action.requery();

@@ -84,7 +84,7 @@ protected:
 private:
     Dataset &calls() const;
     Dataset &actions() const;
-    void createFirstAction();
+    void createFirstAction(const QVariant &callKey);
     bool hasOpenActions() const;
     void closeOpenActions(int callId);
     bool isNotesColumn(int column) const;

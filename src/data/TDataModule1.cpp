@@ -240,6 +240,7 @@ void TDataModule1::refindPosted(Dataset &dataset, const QString &keyField, bool 
     const QVariant key = inserted ? dataset.field(keyField).value() : QVariant();
     dataset.requery();
     if (inserted) {
+        m_lastPostedKey = key;
         // When the list leaves the new row out, the re-query's own position stands.
         if (!key.isNull())
             dataset.locate(keyField, key);

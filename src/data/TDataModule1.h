@@ -92,6 +92,8 @@ public:
     // Null until an editor sets it.
     QDateTime LastInputTime() const { return m_lastInputTime; }
     void setLastInputTime(const QDateTime &time) { m_lastInputTime = time; }
+    // The key the most recently posted new call or action was given; null until one is.
+    QVariant LastPostedKey() const { return m_lastPostedKey; }
 
     // "whole days, hh:nn" for a threshold in days: 2.75 -> "2, 18:00".
     static QString thresholdDisplayText(double days);
@@ -156,4 +158,5 @@ private:
     QList<Dataset *> m_datasets;
     QList<DataSource *> m_sources;
     QDateTime m_lastInputTime;
+    QVariant m_lastPostedKey;
 };

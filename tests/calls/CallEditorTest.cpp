@@ -88,7 +88,7 @@ protected:
     {
         return value(QStringLiteral("SELECT %1 FROM tblCall WHERE CallID = %2").arg(QLatin1String(column)).arg(callId));
     }
-    QDateTime dateOf(const QVariant &stored) { return QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
+    QDateTime dateOf(const QVariant &stored) const { return storedDateTime(stored); }
 
     // The window is gone, its reference cleared, the browser and the held commands free again.
     void expectClosed(const QPointer<TCallForm> &w, const char *how)
@@ -209,6 +209,24 @@ TEST_F(CallEditor, FirstActionOfANewCallCarriesTheCallsFields)
     EXPECT_TRUE(a.field("ActionRef").isNull());
     EXPECT_TRUE(a.field("TypeID").isNull());
     EXPECT_TRUE(a.field("User1").isNull());
+    expectClosed(w, "Done");
+}
+
+TEST_F(CallEditor, FirstActionGoesOnTheNewCallWhenAnotherWasEnteredInTheSameSecond)
+{
+    // Another workstation's call of the same organisation, entered in the same second, due sooner.
+    e->execute(QStringLiteral("INSERT INTO tblCall (OrgID, DueDate, StatusID, InputDate) "
+                              "VALUES (1, #12-11-2026 09:00:00#, :s, #12-11-2026 10:00:00#)"),
+               {{QStringLiteral("s"), constants.StatusOpenID}});
+    parameters.AutoGenerateAction = true;
+    QPointer<TCallForm> w = openAdding();
+    QTest::keyClicks(w->NotesDBMemo, "Boiler noise");
+    w->DoneButton->click();
+
+    ASSERT_EQ(prompter->texts(), QStringList{});
+    EXPECT_EQ(calls().field("CallID").asInteger(), 5);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblAction WHERE CallID = 5").toInt(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblAction WHERE CallID = 4").toInt(), 0);
     expectClosed(w, "Done");
 }
 
