@@ -6,6 +6,7 @@
 
 #include <QSqlResult>
 #include <libpq-fe.h>
+#include <optional>
 
 namespace
 {
@@ -23,6 +24,23 @@ QString schemaSpelling(const QString &name)
             if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
                 return QString::fromLatin1(c.name);
     return name;
+}
+
+// The kind and size the schema gives every text column of that name, when they all agree.
+std::optional<SchemaCatalog::Column> schemaTextColumn(const QString &name)
+{
+    std::optional<SchemaCatalog::Column> found;
+    for (const auto &t : SchemaCatalog::tables())
+        for (const auto &c : t.columns) {
+            if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) != 0)
+                continue;
+            const bool text = c.type == SchemaCatalog::ColumnType::Text ||
+                              c.type == SchemaCatalog::ColumnType::Memo;
+            if (!text || (found && (found->type != c.type || found->size != c.size)))
+                return std::nullopt;
+            found = c;
+        }
+    return found;
 }
 
 const PGresult *resultOf(const QSqlQuery &executed)
@@ -226,6 +244,15 @@ std::vector<Engine::ColumnInfo> PostgresEngine::describeColumns(const QSqlQuery 
                                    : m_origins.constEnd();
         if (origin == m_origins.constEnd()) {
             c.name = schemaSpelling(c.name);
+            // A saved query's columns (a function's result) have no table behind them, and the
+            // server's text type does not tell a memo from a short text: the schema's columns of
+            // that name do.
+            if (c.type == SchemaCatalog::ColumnType::Text)
+                if (const auto known = schemaTextColumn(c.name)) {
+                    c.type = known->type;
+                    c.size = known->size;
+                    c.typeKnown = true;
+                }
             continue;
         }
         c.table = origin->table;

@@ -91,6 +91,21 @@ void PostgresRoles::run(const QString &sql)
     PgConnection::run(db(), sql);
 }
 
+void PostgresRoles::runManaging(const char *what, const QString &sql)
+{
+    try {
+        run(sql);
+    } catch (const DbError &e) {
+        // The server's refusal for want of rights, in the words the workgroup file uses.
+        if (e.kind() != DbError::Kind::Permission)
+            throw;
+        throw DbError(QStringLiteral("You do not have permission to %1: only members of Admins or "
+                                     "CallAdmins manage users and groups (%2).")
+                          .arg(QLatin1String(what), e.message()),
+                      DbError::Kind::Permission);
+    }
+}
+
 QString PostgresRoles::spelling(const QString &serverName, const QString &comment) const
 {
     // The comment is the spelling only while it still names this role (a hand-made comment
@@ -180,8 +195,8 @@ void PostgresRoles::addUser(const QString &name, const QString &password)
     q.finish();
     const QString secret = PgConnection::encryptedPassword(db(), role, serverPassword(password));
     PgConnection::Transaction transaction(db());
-    run(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
-            .arg(quoteIdentifier(role), SqlDialect::quoteString(secret)));
+    runManaging("add users", QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+                             .arg(quoteIdentifier(role), SqlDialect::quoteString(secret)));
     setSpelling(db(), m_prefix, name);
     transaction.commit();
 }
@@ -193,7 +208,7 @@ void PostgresRoles::deleteUser(const QString &name)
         throw DbError(QStringLiteral("You cannot delete the user '%1': you are logged in as that "
                                      "user.")
                           .arg(u.name));
-    run(QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(u.serverName)));
+    runManaging("delete users", QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(u.serverName)));
 }
 
 void PostgresRoles::syncCreateRole(const Role &user)
@@ -221,8 +236,8 @@ void PostgresRoles::addToGroup(const QString &user, const QString &group)
             QStringLiteral("The user '%1' is already a member of '%2'.").arg(u.name, g.name),
             DbError::Kind::Constraint);
     PgConnection::Transaction transaction(db());
-    run(QStringLiteral("GRANT %1 TO %2")
-            .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
+    runManaging("change group memberships", QStringLiteral("GRANT %1 TO %2")
+                                            .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
     syncCreateRole(u);
     transaction.commit();
 }
@@ -235,8 +250,8 @@ void PostgresRoles::removeFromGroup(const QString &user, const QString &group)
         throw DbError(QStringLiteral("The user '%1' is not a member of '%2'.").arg(u.name, g.name),
                       DbError::Kind::NotFound);
     PgConnection::Transaction transaction(db());
-    run(QStringLiteral("REVOKE %1 FROM %2")
-            .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
+    runManaging("change group memberships", QStringLiteral("REVOKE %1 FROM %2")
+                                            .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
     syncCreateRole(u);
     transaction.commit();
 }
@@ -245,8 +260,8 @@ void PostgresRoles::writePassword(const Role &user, const QString &password)
 {
     const QString secret =
         PgConnection::encryptedPassword(db(), user.serverName, serverPassword(password));
-    run(QStringLiteral("ALTER ROLE %1 PASSWORD %2")
-            .arg(quoteIdentifier(user.serverName), SqlDialect::quoteString(secret)));
+    runManaging("change passwords", QStringLiteral("ALTER ROLE %1 PASSWORD %2")
+                                    .arg(quoteIdentifier(user.serverName), SqlDialect::quoteString(secret)));
 }
 
 void PostgresRoles::changePassword(const QString &user, const QString &oldPassword,

@@ -65,6 +65,8 @@ private:
     Role findRole(const QString &name, bool wantLogin);
     bool isMember(const Role &user, const Role &group);
     void run(const QString &sql);
+    // A statement that manages users or groups; a refusal for want of rights says so plainly.
+    void runManaging(const char *what, const QString &sql);
     void syncCreateRole(const Role &user);
     void writePassword(const Role &user, const QString &password);
 
