@@ -4,7 +4,7 @@
 #include "LinkFile.h"
 #include "TChangePasswordForm.h"
 #include "TUsersGroupsForm.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 #include "VellomarProgram.h"
 
 #include <QAction>
@@ -36,7 +36,10 @@ protected:
         program->splashMilliseconds = 0;
         installAdminCommands(*program);
         program->form().show();
-        ASSERT_TRUE(program->FormShow([=](SessionState &s) {
+        // One try: a refused login asks again, and a second answer would ask for ever.
+        ASSERT_TRUE(program->FormShow([=, tries = 0](SessionState &s) mutable {
+            if (tries++ > 0)
+                return false;
             s.UserName = user;
             s.Password = password;
             return true;
@@ -48,7 +51,7 @@ protected:
         return program->form().action(QString::fromLatin1(command))->isVisible();
     }
 
-    TestDatabase db;
+    TestStore db;
     ScriptedPrompter &prompter = scriptedPrompter();
     std::unique_ptr<VellomarProgram> program;
 };
@@ -117,9 +120,11 @@ TEST_F(AdminCommands, ReconnectsUseTheChangedPassword)
     EXPECT_THROW(db.open(QStringLiteral("carol"), QStringLiteral("secret1")), DbError);
 
     // An archive, then the live data again: both log in with the new password.
+    if (!db.file())
+        return;   // a copy of the database file: the server's archives are another database
     prompter.messages.clear();
     const QString archive = db.path(QStringLiteral("calls2001.vdb"));
-    ASSERT_TRUE(QFile::copy(db.databasePath(), archive));
+    ASSERT_TRUE(QFile::copy(db.file()->databasePath(), archive));
     prompter.fileAnswers = {archive};
     program->ViewArchiveActionExecute();
     EXPECT_TRUE(program->connection().isReadOnly());

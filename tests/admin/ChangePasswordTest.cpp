@@ -1,6 +1,6 @@
 #include "AdminTestSupport.h"
 #include "TChangePasswordForm.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,10 +37,10 @@ protected:
         form.VerifyEdit->setText(verify);
     }
 
-    TestDatabase db;
+    TestStore db;
     ScriptedPrompter &prompter = scriptedPrompter();
     SessionState session;
-    std::unique_ptr<SqliteEngine> engine;
+    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(ChangePassword, ChecksRunInOrderAndKeepTheWindowOpen)

@@ -2,7 +2,7 @@
 #include "Membership.h"
 #include "TNewUserForm.h"
 #include "TUsersGroupsForm.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -127,7 +127,13 @@ protected:
         form->FormShow();
     }
 
-    QStringList storedGroups(const QString &user) { return db.open()->catalog().groupsOf(user); }
+    // The user's groups in the store, in name order: the server lists them in an order of its own.
+    QStringList storedGroups(const QString &user)
+    {
+        QStringList groups = db.open()->catalog().groupsOf(user);
+        groups.sort();
+        return groups;
+    }
 
     void choose(const QString &user)
     {
@@ -145,10 +151,10 @@ protected:
         EXPECT_EQ(memberOf, entries(form->MemberOfListBox));
     }
 
-    TestDatabase db;
+    TestStore db;
     ScriptedPrompter &prompter = scriptedPrompter();
     SessionState session;
-    std::unique_ptr<SqliteEngine> engine;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<TUsersGroupsForm> form;
 };
 
@@ -167,11 +173,11 @@ TEST_F(UsersGroupsWindow, FirstProgramGroupJoinsUsersAndTheLastOneLeavesIt)
 
     selectEntry(form->AvailableGroupsListBox, QStringLiteral("CallReadUsers"));
     form->AddButton->click();
-    EXPECT_EQ(storedGroups("carol"), QStringList({"CallUsers", "Users", "CallReadUsers"}));
+    EXPECT_EQ(storedGroups("carol"), QStringList({"CallReadUsers", "CallUsers", "Users"}));
 
     selectEntry(form->MemberOfListBox, QStringLiteral("CallUsers"));
     form->RemoveButton->click();
-    EXPECT_EQ(storedGroups("carol"), QStringList({"Users", "CallReadUsers"}));
+    EXPECT_EQ(storedGroups("carol"), QStringList({"CallReadUsers", "Users"}));
     EXPECT_EQ(entries(form->AvailableGroupsListBox).last(), QStringLiteral("CallUsers"));
 
     selectEntry(form->MemberOfListBox, QStringLiteral("CallReadUsers"));
@@ -187,13 +193,13 @@ TEST_F(UsersGroupsWindow, AdministratorsGroupBringsAdminsInAndTakesItOut)
     choose(QStringLiteral("carol"));
     selectEntry(form->AvailableGroupsListBox, QStringLiteral("CallAdmins"));
     form->AddButton->click();
-    EXPECT_EQ(storedGroups("carol"), QStringList({"CallAdmins", "Users", "Admins"}));
+    EXPECT_EQ(storedGroups("carol"), QStringList({"Admins", "CallAdmins", "Users"}));
     selectEntry(form->AvailableGroupsListBox, QStringLiteral("CallManagers"));
     form->AddButton->click();
 
     selectEntry(form->MemberOfListBox, QStringLiteral("CallAdmins"));
     form->RemoveButton->click();
-    EXPECT_EQ(storedGroups("carol"), QStringList({"Users", "CallManagers"}));
+    EXPECT_EQ(storedGroups("carol"), QStringList({"CallManagers", "Users"}));
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
@@ -240,9 +246,10 @@ TEST_F(UsersGroupsWindow, EngineRefusalsShowItsTextAndLeaveTheListsAlone)
     selectEntry(managerForm.AvailableGroupsListBox, QStringLiteral("CallAdmins"));
     managerForm.AddButton->click();
     ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("permission")));
+    EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("permission")))
+        << prompter.messages[0].text.toStdString();
     EXPECT_EQ(entries(managerForm.MemberOfListBox), QStringList({"CallManagers"}));
-    EXPECT_EQ(storedGroups("mike"), QStringList({"Users", "CallManagers"}));
+    EXPECT_EQ(storedGroups("mike"), QStringList({"CallManagers", "Users"}));
 }
 
 TEST_F(UsersGroupsWindow, UsersStaysWhileTheStoreStillHoldsAProgramGroup)
@@ -255,7 +262,7 @@ TEST_F(UsersGroupsWindow, UsersStaysWhileTheStoreStillHoldsAProgramGroup)
     db.open()->catalog().addToGroup(QStringLiteral("carol"), QStringLiteral("CallReadUsers"));
     selectEntry(form->MemberOfListBox, QStringLiteral("CallUsers"));
     form->RemoveButton->click();
-    EXPECT_EQ(storedGroups("carol"), QStringList({"Users", "CallReadUsers"}));
+    EXPECT_EQ(storedGroups("carol"), QStringList({"CallReadUsers", "Users"}));
 }
 
 // ---- New and Delete -----------------------------------------------------------------------

@@ -234,7 +234,7 @@ TEST_F(ActionEditor, CloseActionAsksThenClosesTheEditorEitherWay)
         if (w)
             w->close();
     }
-    EXPECT_EQ(QDateTime::fromString(actionValue(1, "ResolvedDate").toString(), "yyyy-MM-dd HH:mm:ss.zzz"), kNow);
+    EXPECT_EQ(storedDateTime(actionValue(1, "ResolvedDate")), kNow);
 }
 
 TEST_F(ActionEditor, APostTheEngineRefusesKeepsTheRowAndTheWindow)

@@ -299,7 +299,7 @@ TEST_F(Browser, UrgencyCellsShowAndTellTheMarkOfTheirRow)
     for (const Level &l : {Level{"Red", 1, 0x0000FF}, Level{"Yellow", 3, 0x00FFFF},
                            Level{"Green", 7, 0x00FF00}})
         e->execute(S("INSERT INTO tblUrgency (Description, Color, IsSys, ThresholdTime) "
-                     "VALUES (:d, :c, 0, :t)"),
+                     "VALUES (:d, :c, False, :t)"),
                    {{S("d"), S(l.name)}, {S("c"), l.bgr}, {S("t"), l.days}});
     dm->UrgencyADOTable->requery();
     e->execute(S("DELETE FROM tblAction"));
@@ -528,17 +528,17 @@ TEST_F(Browser, NotesOpenFromTheNotesHeadingOrARightClickOnANote)
 TEST_F(Browser, ARebuildThatFailsShowsTheEnginesMessageAndKeepsWhatWasDone)
 {
     open();
-    e->execute(S("ALTER TABLE tblAction RENAME TO tblActionAway"));
+    db.runAsOwner(*e, S("ALTER TABLE tblAction RENAME TO tblActionAway"));
     form->ShowCompletedCheckBox->click();
     ASSERT_EQ(prompter->messages.size(), 1);
     EXPECT_EQ(prompter->messages[0].kind, Prompter::Kind::Error);
-    EXPECT_TRUE(prompter->messages[0].text.contains(S("tblAction")))
+    EXPECT_TRUE(prompter->messages[0].text.contains(S("tblAction"), Qt::CaseInsensitive))
         << prompter->messages[0].text.toStdString();
     EXPECT_TRUE(calls().isActive());
     EXPECT_EQ(calls().sql(), callsListStatement(true, false, constants.StatusClosedID));
     EXPECT_FALSE(actions().isActive());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
-    e->execute(S("ALTER TABLE tblActionAway RENAME TO tblAction"));
+    db.runAsOwner(*e, S("ALTER TABLE tblActionAway RENAME TO tblAction"));
 }
 
 } // namespace

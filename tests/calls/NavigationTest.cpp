@@ -2,7 +2,7 @@
 #include "Prompter.h"
 #include "TDataModule1.h"
 #include "TKELDStatusBar.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ protected:
                 d->open();
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> e = db.open();
+    TestStore db;
+    std::unique_ptr<Engine> e = db.open();
     std::unique_ptr<TDataModule1> dm;
     ScriptedPrompter *prompter = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "DataSource.h"
 #include "Dataset.h"
 #include "TMemoPopupForm.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -64,8 +64,8 @@ protected:
         source = std::make_unique<DataSource>(calls.get());
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> engine;
+    TestStore db;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<Dataset> calls;
     std::unique_ptr<DataSource> source;
 };

@@ -7,7 +7,7 @@
 #include "TDataModule1.h"
 #include "TKELDMainMDIForm.h"
 #include "TUrgencyForm.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 #include "UrgencyColour.h"
 
 #include <QApplication>
@@ -116,7 +116,7 @@ protected:
         prompter = p.get();
         Prompter::install(std::move(p));
         e->execute(S("INSERT INTO tblUrgency (Description, Color, IsSys, ThresholdTime) "
-                     "VALUES ('Half Day', 255, 0, :t)"),
+                     "VALUES ('Half Day', 255, False, :t)"),
                    {{S("t"), 0.5 + 20.0 / 86400}});
         m = std::make_unique<TDataModule1>(e.get());
         m->warn = [](const QString &text) {
@@ -190,8 +190,8 @@ protected:
         });
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> e = db.open();
+    TestStore db;
+    std::unique_ptr<Engine> e = db.open();
     std::unique_ptr<TDataModule1> m;
     ScriptedPrompter *prompter = nullptr;
     QPointer<TUrgencyForm> form;

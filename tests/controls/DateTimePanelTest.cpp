@@ -1,7 +1,7 @@
 #include "DataSource.h"
 #include "Dataset.h"
 #include "TDBDateTimePanel.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QDateEdit>
 #include <QSignalSpy>
@@ -49,8 +49,8 @@ protected:
         return QDateTime(panel.datePicker()->date(), panel.timePicker()->time());
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> engine;
+    TestStore db;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<Dataset> ds;
     DataSource source;
     TDBDateTimePanel panel;

@@ -8,7 +8,7 @@
 #include "DataSource.h"
 #include "Dataset.h"
 #include "RecordPosition.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -104,8 +104,8 @@ protected:
         QTest::keyClicks(w, text);
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> engine;
+    TestStore db;
+    std::unique_ptr<Engine> engine;
     int customerId = -1;
     int supplierId = -1;
     std::unique_ptr<Dataset> ds;

@@ -4,7 +4,7 @@
 #include "Dataset.h"
 #include "DatasetModel.h"
 #include "TDBGridPlus.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,10 +42,13 @@ protected:
 
     void addCalls(int count, const QString &notes = QString())
     {
+        // Due a minute apart from 1 January 2026, in each engine's own date arithmetic.
+        const QString due = db.isPostgres()
+                                ? QStringLiteral("timestamp '2026-01-01' + i * interval '1 minute'")
+                                : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S.000', '2026-01-01', '+' || i || ' minutes')");
         engine->run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :c) "
-                    "INSERT INTO tblCall (OrgID, CallRef, DueDate, Notes) SELECT :o, 'C' || i, "
-                    "strftime('%Y-%m-%d %H:%M:%S.000', '2026-01-01', '+' || i || ' minutes'), "
-                    ":notes FROM n",
+                    "INSERT INTO tblCall (OrgID, CallRef, DueDate, Notes) SELECT :o, 'C' || i, " +
+                        due + ", :notes FROM n",
                     {{"c", count}, {"o", org}, {"notes", notes.isEmpty() ? QVariant() : notes}});
     }
 
@@ -67,8 +70,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> engine;
+    TestStore db;
+    std::unique_ptr<Engine> engine;
     int org = 0;
     std::unique_ptr<Dataset> ds;
     DataSource source;

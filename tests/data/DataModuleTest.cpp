@@ -1,7 +1,7 @@
 #include "DataSource.h"
 #include "Dataset.h"
 #include "TDataModule1.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QSqlQuery>
 
@@ -104,8 +104,8 @@ protected:
         return out;
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> e = db.open();
+    TestStore db;
+    std::unique_ptr<Engine> e = db.open();
     std::unique_ptr<TDataModule1> m;
 };
 

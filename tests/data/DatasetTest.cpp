@@ -1,6 +1,6 @@
 #include "DataSource.h"
 #include "Dataset.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -59,8 +59,8 @@ protected:
         t.commit();
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> e = db.open();
+    TestStore db;
+    std::unique_ptr<Engine> e = db.open();
 };
 
 TEST_F(DatasetTest, SmallResultIsReadWholeInOneStatement)
@@ -279,13 +279,14 @@ TEST_F(DatasetTest, PostWritesOneRowAndAFailedPostKeepsTheEdit)
     EXPECT_EQ(orgs.recNo(), 0);
     orgs.field(QStringLiteral("OrganizationName")).setValue(QStringLiteral("Delta"));
     orgs.field(QStringLiteral("CountryID")).setValue(424242);   // no such value: the engine refuses
-    EXPECT_DB_ERROR(orgs.post(), QStringLiteral("FOREIGN KEY constraint failed"));
+    EXPECT_DB_ERROR(orgs.post(), QStringLiteral("FOREIGN KEY"));
     EXPECT_EQ(orgs.state(), Dataset::State::Insert);
     EXPECT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Delta"));
     orgs.field(QStringLiteral("CountryID")).clear();
     EXPECT_NO_DB_ERROR(orgs.post());
     EXPECT_EQ(orgs.state(), Dataset::State::Browse);
-    EXPECT_EQ(orgs.field(QStringLiteral("OrgID")).asInteger(), 4);   // the engine's auto-number
+    // The engine's auto-number: past the three there (a server's refused insert may use one).
+    EXPECT_GE(orgs.field(QStringLiteral("OrgID")).asInteger(), 4);
 
     // Wrong types and over-long texts are refused before the engine sees them.
     orgs.edit();

@@ -234,7 +234,9 @@ TEST_F(LiveCalls, AFailingQueryShowsTheEnginesMessageAndLeavesNoResult)
     QPointer<TLiveCallsByUserForm> w = openWindow();
     showCallsOf(*w, 1);
     ASSERT_EQ(callIds(*w), (QList<int>{1, 3}));
-    e->execute(S("DELETE FROM vellomarSavedQuery WHERE QueryName = 'QryLiveCallsByUser'"));
+    db.runAsOwner(*e, db.isPostgres()
+                          ? S("DROP FUNCTION qrylivecallsbyuser")
+                          : S("DELETE FROM vellomarSavedQuery WHERE QueryName = 'QryLiveCallsByUser'"));
 
     showCallsOf(*w, 1);
     ASSERT_EQ(prompter->messages.size(), 1);

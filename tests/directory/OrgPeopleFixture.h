@@ -92,7 +92,7 @@ protected:
         // Inserted last first, so that only Sequence gives the order.
         for (qsizetype i = descriptions.size() - 1; i >= 0; --i)
             e->execute(QStringLiteral("INSERT INTO tblValuesList (ValueCategoryID, Description, "
-                                      "Sequence, IsDefault) VALUES (:c, :d, :s, 0)"),
+                                      "Sequence, IsDefault) VALUES (:c, :d, :s, False)"),
                        {{QStringLiteral("c"), id}, {QStringLiteral("d"), descriptions[i]},
                         {QStringLiteral("s"), int(i + 1)}});
     }

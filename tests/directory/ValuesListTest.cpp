@@ -290,7 +290,7 @@ TEST_F(SecondCountryDefault, UntickedInTheDialogAndConfirmedLeavesTheOther)
     EXPECT_TRUE(form->DefaultsChanged);
     // New organisations now get France.
     EXPECT_EQ(constants.DefaultCountryID, france);
-    EXPECT_EQ(valuesWhere("ValueCategoryID = 4 AND IsDefault = 1"), 1);
+    EXPECT_EQ(valuesWhere("ValueCategoryID = 4 AND IsDefault = True"), 1);
 }
 
 TEST_F(SecondCountryDefault, ClosedWithoutOkKeepsBothAndTheFirstWins)
@@ -304,7 +304,7 @@ TEST_F(SecondCountryDefault, ClosedWithoutOkKeepsBothAndTheFirstWins)
 
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_EQ(valuesModel().index(0, IsDefaultColumn).data().toString(), "True");
-    EXPECT_EQ(valuesWhere("ValueCategoryID = 4 AND IsDefault = 1"), 2);
+    EXPECT_EQ(valuesWhere("ValueCategoryID = 4 AND IsDefault = True"), 2);
     EXPECT_EQ(constants.DefaultCountryID, valueId("United Kingdom"));
 }
 

@@ -1,6 +1,7 @@
 #include "ReportDefsFixture.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
@@ -134,8 +135,9 @@ TEST_F(CallListReportsTest, UserFieldCaptionsComeFromTheValuesListUpToFive)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TestDatabase fresh;
+        TestStore fresh;
         e = fresh.open();
+        const auto closeFirst = qScopeGuard([this] { e.reset(); });
         addCall({"C1", jan(10)});
         for (const QString &d : c.removed)
             e->execute(QStringLiteral("DELETE FROM tblValuesList WHERE Description = :d"),

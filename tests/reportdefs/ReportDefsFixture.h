@@ -4,7 +4,7 @@
 #include "RenderedReport.h"
 #include "ReportDocument.h"
 #include "ReportValueFormat.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -80,11 +80,11 @@ protected:
         return ReportValueFormat::formatDateTime(t, QStringLiteral("ddddd hh:nn"));
     }
 
-    int lastId()
+    // Runs an INSERT and returns the key it gave the row.
+    int insert(const QString &jet, const QVariantMap &params)
     {
-        QSqlQuery q = e->run(QStringLiteral("SELECT last_insert_rowid()"));
-        q.next();
-        return q.value(0).toInt();
+        const QSqlQuery q = e->select(jet, params);
+        return e->lastInsertId(q).toInt();
     }
 
     static QVariant keyOrNull(int id) { return id ? QVariant(id) : QVariant(); }
@@ -99,29 +99,26 @@ protected:
             "SELECT v.ValueID FROM tblValuesList v JOIN tblValueCategory c ON c.ValueCategoryID = "
             "v.ValueCategoryID WHERE c.ValueCategory = :c AND v.Description = :d");
         const QVariantMap params{{QStringLiteral("c"), category}, {QStringLiteral("d"), description}};
-        QSqlQuery q = e->run(find, params);
+        QSqlQuery q = e->select(find, params);
         if (q.next())
             return q.value(0);
-        e->run(QStringLiteral("INSERT INTO tblValuesList (ValueCategoryID, Description) SELECT ValueCategoryID, "
-                              ":d FROM tblValueCategory WHERE ValueCategory = :c"),
-               params);
-        return lastId();
+        return insert(QStringLiteral("INSERT INTO tblValuesList (ValueCategoryID, Description) SELECT "
+                      "ValueCategoryID, :d FROM tblValueCategory WHERE ValueCategory = :c"),
+                      params);
     }
 
     int addOrg(const QString &name)
     {
-        e->execute(QStringLiteral("INSERT INTO tblOrganization (OrganizationName) VALUES (:n)"),
-                   {{QStringLiteral("n"), name}});
-        return lastId();
+        return insert(QStringLiteral("INSERT INTO tblOrganization (OrganizationName) VALUES (:n)"),
+                      {{QStringLiteral("n"), name}});
     }
 
     int addPerson(const QString &first, const QString &last, int org = 0)
     {
-        e->execute(QStringLiteral("INSERT INTO tblPerson (FirstName, LastName, OrgID) VALUES (:f, :l, :o)"),
-                   {{QStringLiteral("f"), first},
-                    {QStringLiteral("l"), last},
-                    {QStringLiteral("o"), keyOrNull(org)}});
-        return lastId();
+        return insert(QStringLiteral("INSERT INTO tblPerson (FirstName, LastName, OrgID) VALUES (:f, :l, :o)"),
+                      {{QStringLiteral("f"), first},
+                       {QStringLiteral("l"), last},
+                       {QStringLiteral("o"), keyOrNull(org)}});
     }
 
     int addCall(const Call &c)
@@ -140,28 +137,26 @@ protected:
                       {QStringLiteral("notes"), c.notes.isEmpty() ? QVariant() : QVariant(c.notes)}};
         for (int i = 0; i < 5; ++i)
             p.insert(QStringLiteral("u%1").arg(i + 1), i < c.user.size() ? QVariant(c.user[i]) : QVariant());
-        e->execute(QStringLiteral(
-                       "INSERT INTO tblCall (CallRef, InputDate, TimeStamp, StatusID, ContactID, OwnerID, DueDate, "
-                       "ResolvedDate, TypeID, MethodID, ResolutionID, Notes, User1, User2, User3, User4, User5) "
-                       "VALUES (:ref, :input, :stamp, :status, :contact, :owner, :due, :resolved, :type, :method, "
-                       ":resolution, :notes, :u1, :u2, :u3, :u4, :u5)"),
-                   p);
-        return lastId();
+        return insert(QStringLiteral(
+                          "INSERT INTO tblCall (CallRef, InputDate, TimeStamp, StatusID, ContactID, OwnerID, DueDate, "
+                          "ResolvedDate, TypeID, MethodID, ResolutionID, Notes, User1, User2, User3, User4, User5) "
+                          "VALUES (:ref, :input, :stamp, :status, :contact, :owner, :due, :resolved, :type, :method, "
+                          ":resolution, :notes, :u1, :u2, :u3, :u4, :u5)"),
+                      p);
     }
 
     int addAction(int call, const Action &a)
     {
-        e->execute(QStringLiteral("INSERT INTO tblAction (CallID, ActionRef, InputDate, OwnerID, StatusID, "
-                                  "ResolvedDate, Notes) VALUES (:call, :ref, :input, :owner, :status, :resolved, "
-                                  ":notes)"),
-                   {{QStringLiteral("call"), call},
-                    {QStringLiteral("ref"), a.ref},
-                    {QStringLiteral("input"), a.input},
-                    {QStringLiteral("owner"), keyOrNull(a.owner)},
-                    {QStringLiteral("status"), valueId(QStringLiteral("Status"), a.status)},
-                    {QStringLiteral("resolved"), dateOrNull(a.resolved)},
-                    {QStringLiteral("notes"), a.notes.isEmpty() ? QVariant() : QVariant(a.notes)}});
-        return lastId();
+        return insert(QStringLiteral("INSERT INTO tblAction (CallID, ActionRef, InputDate, OwnerID, StatusID, "
+                                     "ResolvedDate, Notes) VALUES (:call, :ref, :input, :owner, :status, "
+                                     ":resolved, :notes)"),
+                      {{QStringLiteral("call"), call},
+                       {QStringLiteral("ref"), a.ref},
+                       {QStringLiteral("input"), a.input},
+                       {QStringLiteral("owner"), keyOrNull(a.owner)},
+                       {QStringLiteral("status"), valueId(QStringLiteral("Status"), a.status)},
+                       {QStringLiteral("resolved"), dateOrNull(a.resolved)},
+                       {QStringLiteral("notes"), a.notes.isEmpty() ? QVariant() : QVariant(a.notes)}});
     }
 
     // A definition filled as the report runner fills it; the range labels only when given.
@@ -182,8 +177,8 @@ protected:
         return doc;
     }
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> e = db.open();
+    TestStore db;
+    std::unique_ptr<Engine> e = db.open();
 };
 
 // The texts of a page in painting order.

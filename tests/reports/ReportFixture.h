@@ -6,7 +6,7 @@
 #include "ReportError.h"
 #include "ReportRenderer.h"
 #include "ReportText.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -69,8 +69,8 @@ protected:
 
     static inline const QDateTime kRunTime{QDate(2004, 4, 2), QTime(16, 45)};
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> e = db.open();
+    TestStore db;
+    std::unique_ptr<Engine> e = db.open();
 
 private:
     std::unique_ptr<Dataset> m_calls;

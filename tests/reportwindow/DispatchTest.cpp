@@ -1,5 +1,5 @@
 #include "ReportDispatch.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -100,7 +100,7 @@ TEST(ReportDispatch, CallClauseWritesTheNumberInPlainDecimal)
 // The bounds as the range dialog opens them select calls to the second, both ends included.
 TEST(ReportDispatch, RangeBoundsIncludeBothEndsToTheSecond)
 {
-    TestDatabase db;
+    TestStore db;
     auto e = db.open();
     const QDate day(2004, 1, 20);
     const std::vector<std::pair<QTime, bool>> calls{

@@ -9,7 +9,7 @@
 #include "ReportPrinters.h"
 #include "ReportRun.h"
 #include "ReportText.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QApplication>
 #include <QFile>
@@ -150,8 +150,8 @@ protected:
 
     static inline const QDateTime kNow{QDate(2004, 1, 20), QTime(10, 30, 15)};
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> e = db.open();
+    TestStore db;
+    std::unique_ptr<Engine> e = db.open();
     ScriptedPrompter *prompter = nullptr;
     FakePrinters *printers = nullptr;
     FakeReportDocument::Log log;

@@ -7,7 +7,7 @@
 #include "SystemParameters.h"
 #include "TDataModule1.h"
 #include "TKELDMainMDIForm.h"
-#include "TestDatabase.h"
+#include "TestStore.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -72,6 +72,12 @@ protected:
         return q.next() ? q.value(0).toInt() : 0;
     }
 
+    // A date-time as a plain statement reads it, in whatever form the engine gives it.
+    QDateTime storedDateTime(const QVariant &stored) const
+    {
+        return e->fromEngine(stored, SchemaCatalog::ColumnType::DateTime).toDateTime();
+    }
+
     void addPerson(int org, const char *first, const char *last, int type)
     {
         e->execute(QStringLiteral("INSERT INTO tblPerson (OrgID, FirstName, LastName, PersonTypeID) "
@@ -89,8 +95,8 @@ protected:
 
     static inline const QDateTime kNow{QDate(2026, 12, 11), QTime(10, 0)};
 
-    TestDatabase db;
-    std::unique_ptr<SqliteEngine> e = db.open();
+    TestStore db;
+    std::unique_ptr<Engine> e = db.open();
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<TKELDMainMDIForm> main;
     LoadedConstants constants;
