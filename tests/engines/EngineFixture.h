@@ -1,7 +1,6 @@
 #pragma once
 
-#include "TestDatabase.h"
-#include "TestPostgres.h"
+#include "TestStore.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -22,29 +21,21 @@ class EngineTest : public ::testing::TestWithParam<SqlTarget>
 protected:
     void SetUp() override
     {
-        if (GetParam() == SqlTarget::PostgreSQL) {
-            if (!TestPostgres::available())
-                GTEST_SKIP() << TestPostgres::skipNote().toStdString();
-            m_postgres = std::make_unique<TestPostgres>();
-        } else {
-            m_sqlite = std::make_unique<TestDatabase>();
-        }
+        if (GetParam() == SqlTarget::PostgreSQL && !TestPostgres::available())
+            GTEST_SKIP() << TestPostgres::skipNote().toStdString();
+        m_store = std::make_unique<TestStore>(GetParam());
         e = open();
     }
 
     bool isPostgres() const { return GetParam() == SqlTarget::PostgreSQL; }
-    ConnectionInfo info() const { return m_postgres ? m_postgres->info() : m_sqlite->info(); }
-    QString adminPassword() const { return m_postgres ? TestPostgres::adminPassword() : QString(); }
-    TestPostgres &server() { return *m_postgres; }
-    TestDatabase &file() { return *m_sqlite; }
+    ConnectionInfo info() const { return m_store->info(); }
+    QString adminPassword() const { return m_store->adminPassword(); }
 
     std::unique_ptr<Engine> open(const QString &user = QStringLiteral("Boss"),
                                  std::optional<QString> password = std::nullopt,
                                  Engine::Mode mode = Engine::Mode::ReadWriteShared) const
     {
-        auto engine = Engine::forProvider(info().provider);
-        engine->open(info(), user, password.value_or(adminPassword()), mode);
-        return engine;
+        return m_store->open(user, password, mode);
     }
 
     // A user with a password, in "Users" and the given groups.
@@ -95,8 +86,7 @@ protected:
             .toInt();
     }
 
-    std::unique_ptr<TestDatabase> m_sqlite;
-    std::unique_ptr<TestPostgres> m_postgres;
+    std::unique_ptr<TestStore> m_store;
     std::unique_ptr<Engine> e; // after the database: closed before it goes
 };
 

@@ -35,9 +35,10 @@ public:
 class TestStore
 {
 public:
-    TestStore()
+    explicit TestStore(SqlTarget target = TestEngine::isPostgres() ? SqlTarget::PostgreSQL
+                                                                   : SqlTarget::SQLite)
     {
-        if (TestEngine::isPostgres())
+        if (target == SqlTarget::PostgreSQL)
             m_postgres = std::make_unique<TestPostgres>();
         else
             m_sqlite = std::make_unique<TestDatabase>();
