@@ -236,8 +236,9 @@ void PostgresRoles::addToGroup(const QString &user, const QString &group)
             QStringLiteral("The user '%1' is already a member of '%2'.").arg(u.name, g.name),
             DbError::Kind::Constraint);
     PgConnection::Transaction transaction(db());
-    runManaging("change group memberships", QStringLiteral("GRANT %1 TO %2")
-                                            .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
+    runManaging("change group memberships",
+                QStringLiteral("GRANT %1 TO %2")
+                    .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
     syncCreateRole(u);
     transaction.commit();
 }
@@ -250,8 +251,9 @@ void PostgresRoles::removeFromGroup(const QString &user, const QString &group)
         throw DbError(QStringLiteral("The user '%1' is not a member of '%2'.").arg(u.name, g.name),
                       DbError::Kind::NotFound);
     PgConnection::Transaction transaction(db());
-    runManaging("change group memberships", QStringLiteral("REVOKE %1 FROM %2")
-                                            .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
+    runManaging("change group memberships",
+                QStringLiteral("REVOKE %1 FROM %2")
+                    .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
     syncCreateRole(u);
     transaction.commit();
 }
@@ -260,8 +262,9 @@ void PostgresRoles::writePassword(const Role &user, const QString &password)
 {
     const QString secret =
         PgConnection::encryptedPassword(db(), user.serverName, serverPassword(password));
-    runManaging("change passwords", QStringLiteral("ALTER ROLE %1 PASSWORD %2")
-                                    .arg(quoteIdentifier(user.serverName), SqlDialect::quoteString(secret)));
+    runManaging("change passwords",
+                QStringLiteral("ALTER ROLE %1 PASSWORD %2")
+                    .arg(quoteIdentifier(user.serverName), SqlDialect::quoteString(secret)));
 }
 
 void PostgresRoles::changePassword(const QString &user, const QString &oldPassword,

@@ -43,9 +43,11 @@ protected:
     void addCalls(int count, const QString &notes = QString())
     {
         // Due a minute apart from 1 January 2026, in each engine's own date arithmetic.
-        const QString due = db.isPostgres()
-                                ? QStringLiteral("timestamp '2026-01-01' + i * interval '1 minute'")
-                                : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S.000', '2026-01-01', '+' || i || ' minutes')");
+        const QString due =
+            db.isPostgres()
+                ? QStringLiteral("timestamp '2026-01-01' + i * interval '1 minute'")
+                : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S.000', '2026-01-01', "
+                                 "'+' || i || ' minutes')");
         engine->run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :c) "
                     "INSERT INTO tblCall (OrgID, CallRef, DueDate, Notes) SELECT :o, 'C' || i, " +
                         due + ", :notes FROM n",

@@ -16,7 +16,8 @@ namespace TestEngine {
 inline constexpr const char *kVariable = "VELLOMAR_TEST_ENGINE";
 inline bool isPostgres()
 {
-    return qEnvironmentVariable(kVariable).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
+    return qEnvironmentVariable(kVariable).compare(QLatin1String("PostgreSQL"),
+                                                   Qt::CaseInsensitive) == 0;
 }
 // Skips every test of the run on a server that is not there, with the reason.
 class ServerCheck final : public ::testing::Environment
