@@ -33,8 +33,11 @@ perl -0777 -ne 'while (/^F\t(\d+)\tQuery\t "/mg) { print substr($_, pos($_), $1 
 statements=$(grep -c '' "$work/open.sql" || true)
 [ "$statements" -gt 0 ] || { echo "browser_pg: no statements traced" >&2; exit 1; }
 
+# The role as the program names it on the server: the prefix, then the name in lower case; an
+# empty password goes to the server as the program's stand-in for none (PostgresRoles).
+server_password=${VELLOMAR_PASSWORD:-"vellomar: this user has no password"}
 psql_as_user() {
-  PGPASSWORD="$VELLOMAR_PASSWORD" psql "$conninfo user=$prefix$user" -X -q -v ON_ERROR_STOP=1 "$@"
+  PGPASSWORD="$server_password" psql "$conninfo user=$prefix${user,,}" -X -q -v ON_ERROR_STOP=1 "$@"
 }
 wall_ms() {
   local s e
