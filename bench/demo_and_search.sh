@@ -10,17 +10,11 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(dirname "$here")"
+source "$here/common.sh"
 
-build="${1:-build/default}"
-if [[ ! -d "$build" && -d "$root/$build" ]]; then
-    build="$root/$build"
-fi
+build="$(bench_build_dir "${1:-}")"
 admin="$build/src/app/vellomar-admin"
-if [[ ! -x "$admin" ]]; then
-    echo "vellomar-admin not found at $admin; build the project first." >&2
-    exit 2
-fi
+require_programs "$admin"
 if ! command -v sqlite3 >/dev/null; then
     echo "the sqlite3 shell is needed for the comparison (apt-get install sqlite3)." >&2
     exit 2

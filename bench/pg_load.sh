@@ -18,19 +18,12 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
+source "$here/common.sh"
 
-build="${1:-build/default}"
-if [[ ! -d "$build" && -d "$root/$build" ]]; then
-    build="$root/$build"
-fi
+build="$(bench_build_dir "${1:-}")"
 admin="$build/src/app/vellomar-admin"
 bench="$build/bench/pg_load_bench"
-for program in "$admin" "$bench"; do
-    if [[ ! -x "$program" ]]; then
-        echo "$program not found; build the project first." >&2
-        exit 2
-    fi
-done
+require_programs "$admin" "$bench"
 
 clients="${BENCH_CLIENTS:-20}"
 calls="${BENCH_CALLS:-500}"

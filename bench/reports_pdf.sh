@@ -15,17 +15,12 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
+source "$here/common.sh"
 
-build="${1:-build/default}"
-if [[ ! -d "$build" && -d "$root/$build" ]]; then
-    build="$root/$build"
-fi
+build="$(bench_build_dir "${1:-}")"
 admin="$build/src/app/vellomar-admin"
 bench="$build/bench/report_bench"
-if [[ ! -x "$admin" ]]; then
-    echo "vellomar-admin not found at $admin; build the project first." >&2
-    exit 2
-fi
+require_programs "$admin"
 if [[ ! -x /usr/bin/time ]]; then
     echo "/usr/bin/time is needed for the peak memory (apt-get install time)." >&2
     exit 2
