@@ -196,6 +196,10 @@ void wireDataModuleHooks(const CallsContext &ctx)
         if (TCallForm *c = frame ? callFormOf(*frame) : nullptr)
             c->refreshPosition();
     };
+    dm.newCallPosted = [frame](const QVariant &key) {
+        if (TCallForm *c = frame ? callFormOf(*frame) : nullptr)
+            c->newCallPosted(key);
+    };
     dm.actionEditorScrolled = [frame] {
         if (TActionsForm *a = frame ? actionsFormOf(*frame) : nullptr)
             a->refreshPosition();

@@ -281,21 +281,31 @@ void TCallForm::DoneButtonClick()
 {
     Dataset &call = calls();
     EditorParts::BusySaving busy{&call, &actions()};
-    const bool inserting = call.state() == Dataset::State::Insert;
+    // The data module re-reads the calls and finds this one again; a new one gets its first
+    // action through newCallPosted().
     if (call.isEditing())
-        call.post();   // the data module re-reads the calls and finds this one again
-    if (inserting && m_ctx.parameters.AutoGenerateAction)
-        createFirstAction(m_ctx.dm.LastPostedKey());
+        call.post();
     close();
+}
+
+void TCallForm::newCallPosted(const QVariant &callKey)
+{
+    if (!isAdding())
+        return;
+    // The entry has ended: the saved call is shown like any other until "Calls" opens the
+    // fields for the next one or the window closes.
+    prepareViewMode();
+    if (m_ctx.parameters.AutoGenerateAction)
+        createFirstAction(callKey);
 }
 
 void TCallForm::createFirstAction(const QVariant &callKey)
 {
     Dataset &call = calls();
     Dataset &action = actions();
-    // The post left the new call current, found by its key (its input time is shared by every
-    // call entered in the same second). When it is not listed (a status the list leaves out),
-    // there is no call to hang the action on.
+    // The new call is still the current row, just posted, whatever the list shows once it is
+    // re-read; it is known by its key (its input time is shared by every call entered in the
+    // same second).
     if (callKey.isNull() || call.isEmpty() ||
         call.field(QStringLiteral("CallID")).value().toLongLong() != callKey.toLongLong())
         return;
@@ -321,7 +331,6 @@ void TCallForm::createFirstAction(const QVariant &callKey)
         // The call is saved; its action is not. Nothing is left half-entered, and the window
         // shows the saved call rather than fields open on it.
         action.cancel();
-        prepareViewMode();
         throw;
     }
 }

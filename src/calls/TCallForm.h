@@ -64,6 +64,10 @@ public:
     // Read-only; the navigator moves between calls and "Clo&se Call" is offered.
     void prepareViewMode();
     void DoneButtonClick() override;
+    // The new call was saved, by "&Done" or by anything else that ended its entry (another
+    // "Calls", a move off the row): in add mode, with AutoGenerateAction on, it gets its first
+    // action, so every way of saving a call gives the same result.
+    void newCallPosted(const QVariant &callKey);
     void CancelButtonClick() override;
     void CloseCallButtonClick();
 

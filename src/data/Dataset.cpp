@@ -389,28 +389,56 @@ void Dataset::useStatement(const QString &statement)
 
 Dataset::Ordering Dataset::orderingOf(const QString &statement) const
 {
+    // Every block and every position lookup must see the rows in one order, whatever plan the
+    // engine picks for each statement. The order is closed by the key, or, without one, by every
+    // column (rows equal on all of them are the same to whoever reads them), added by place in
+    // the result (a name may be ambiguous among joined tables); a statement without an ORDER BY
+    // gets one. The terms spell the order for findRowByOrder(); an order of expressions, or of a
+    // column the statement around this one cannot name, has none.
     Ordering ordering{statement, statement, {}};
     const auto clause = SqlOrderBy::findOuter(statement);
-    const auto named = clause ? SqlOrderBy::columns(QStringView(statement).mid(clause->terms))
-                              : std::nullopt;
-    if (!named)
-        return ordering;
-    std::vector<Ordering::Term> terms;
-    for (const SqlOrderBy::Column &c : *named) {
-        const Field *f = resultField(c.table, c.column);
-        if (!f)
-            return ordering;
-        terms.push_back({m_engine->quoteName(f->m_name), f->m_column, c.descending, c.nullsFirst});
+    std::optional<std::vector<Ordering::Term>> terms(std::in_place);
+    if (clause) {
+        const auto named = SqlOrderBy::columns(QStringView(statement).mid(clause->terms));
+        if (!named)
+            terms.reset();
+        for (const SqlOrderBy::Column &c : named ? *named : std::vector<SqlOrderBy::Column>()) {
+            const Field *f = resultField(c.table, c.column);
+            if (!f) {
+                terms.reset();
+                break;
+            }
+            terms->push_back({m_engine->quoteName(f->m_name), f->m_column, c.descending, c.nullsFirst});
+        }
     }
-    const Field *key = keyField();
-    if (key && resultField(QString(), key->m_name) == key &&
-        std::none_of(terms.cbegin(), terms.cend(),
-                     [key](const Ordering::Term &t) { return t.column == key->m_column; })) {
-        // By its place in the result: its name may be ambiguous among joined tables.
-        ordering.native += QStringLiteral(", %1").arg(key->m_column + 1);
-        terms.push_back({m_engine->quoteName(key->m_name), key->m_column, false, true});
+    const auto ordered = [&terms](const Field *f) {
+        return terms && std::any_of(terms->cbegin(), terms->cend(), [f](const Ordering::Term &t) {
+                   return t.column == f->m_column;
+               });
+    };
+    // Missing values first, spelt out: the server's own default puts them last.
+    QStringList added;
+    const auto add = [&](const Field *f, bool nullable) {
+        added << QString::number(f->m_column + 1) +
+                     (nullable ? QStringLiteral(" NULLS FIRST") : QString());
+        if (terms && resultField(QString(), f->m_name) != f)
+            terms.reset();
+        if (terms)
+            terms->push_back({m_engine->quoteName(f->m_name), f->m_column, false, true});
+    };
+    if (const Field *key = keyField()) {
+        if (!ordered(key))
+            add(key, false);
+    } else {
+        for (const auto &f : m_fields)
+            if (f->m_kind == Field::Kind::Data && f->m_active && !ordered(f.get()))
+                add(f.get(), true);
     }
-    ordering.terms = std::move(terms);
+    if (!added.isEmpty())
+        ordering.native += (clause ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) +
+                           added.join(QStringLiteral(", "));
+    if (terms)
+        ordering.terms = std::move(*terms);
     return ordering;
 }
 
@@ -836,6 +864,7 @@ void Dataset::setRecNo(int recNo)
 
 std::optional<int> Dataset::findRow(const Field &f, const QVariant &typedValue)
 {
+    m_numberedUnconfirmed = false;
     // Among the rows read: the first match counts only when no unread row lies before it.
     int firstUnread = m_count;
     for (int i = 0; i < m_count; ++i)
@@ -846,19 +875,70 @@ std::optional<int> Dataset::findRow(const Field &f, const QVariant &typedValue)
     for (int i = 0; i < firstUnread; ++i)
         if (sameValue(fieldValueAt(i, f), typedValue))
             return i;
-    if (firstUnread == m_count)
+    if (firstUnread == m_count && !(m_forwardOnly && m_stream))
         return std::nullopt;
-    if (f.m_kind != Field::Kind::Data) {
-        // Lookup and calculated values exist only here: read on, block by block.
-        for (int i = firstUnread; i < m_count; ++i)
-            if (sameValue(fieldValueAt(i, f), typedValue))
-                return i;
-        return std::nullopt;
+    // Ask the engine for the position of the first match instead of reading every row: by the
+    // rows that sort before it, else by numbering the rows in the list's own (closed) order.
+    if (f.m_kind == Field::Kind::Data && m_ordering.native == m_native) {
+        if (const auto found = findRowByOrder(f, typedValue))
+            return *found < 0 ? std::nullopt : found;
+        if (const auto found = findRowByNumber(f, typedValue))
+            return *found < 0 ? std::nullopt : found;
     }
-    // Ask the engine for the position of the first match instead of reading every row.
-    if (const auto found = findRowByOrder(f, typedValue))
-        return *found < 0 ? std::nullopt : found;
-    return findRowByNumber(f, typedValue);
+    // Lookup and calculated values exist only here, and a position the snapshot does not
+    // confirm is worth nothing: read on, block by block, in the very order the list is read.
+    const std::optional<int> read = findRowByReading(f, typedValue, firstUnread);
+    // The engine numbered a row holding the value that the snapshot lacks: rows were added
+    // since the list was read.
+    if (!read && m_numberedUnconfirmed)
+        m_listMoved = true;
+    return read;
+}
+
+std::optional<int> Dataset::findRowByReading(const Field &f, const QVariant &typedValue, int from)
+{
+    for (int i = from;; ++i) {
+        if (m_forwardOnly)
+            ensureRow(i);   // a forward-only list counts only the rows pulled so far
+        if (i >= m_count)
+            return std::nullopt;
+        if (sameValue(fieldValueAt(i, f), typedValue))
+            return i;
+    }
+}
+
+std::optional<int> Dataset::findRowByNumber(const Field &f, const QVariant &typedValue)
+{
+    // The list's statement has its order closed (orderingOf), so the engine numbers the rows of
+    // it as the blocks read them. -1 when no row holds the value; nullopt when the snapshot
+    // holds another row at that place.
+    m_numberedUnconfirmed = false;
+    if (!SqlOrderBy::findOuter(m_native))
+        return std::nullopt;
+    QVariantMap params = bindings();
+    params.insert(QStringLiteral("vellomar_key"), typedValue);
+    QSqlQuery q = m_engine->run(
+        QStringLiteral("SELECT vellomar_n, vellomar_v FROM (SELECT row_number() OVER () AS "
+                       "vellomar_n, %1 AS vellomar_v FROM (%2) vellomar_rows) vellomar_numbered "
+                       "WHERE vellomar_v = :vellomar_key ORDER BY vellomar_n")
+            .arg(m_engine->quoteName(f.m_name), m_native),
+        params);
+    ++m_statements;
+    std::optional<int> index;
+    // The engine compares texts without case; the dataset looks for the exact value.
+    while (!index && q.next())
+        if (sameValue(typedFromRaw(f, q.value(1)), typedValue))
+            index = q.value(0).toInt() - 1;
+    q.finish();
+    if (!index)
+        return -1;
+    if (*index >= 0 && *index < m_count) {
+        ensureRow(*index);
+        if (m_rows[*index] && sameValue(fieldValueAt(*index, f), typedValue))
+            return *index;
+    }
+    m_numberedUnconfirmed = true;
+    return std::nullopt;
 }
 
 std::optional<int> Dataset::findRowByOrder(const Field &f, const QVariant &typedValue)
@@ -950,38 +1030,6 @@ std::optional<int> Dataset::findRowByOrder(const Field &f, const QVariant &typed
         m_listMoved = true;   // the only row in its place, yet the list holds another there
         return -1;
     }
-    return std::nullopt;
-}
-
-std::optional<int> Dataset::findRowByNumber(const Field &f, const QVariant &typedValue)
-{
-    QVariantMap params = bindings();
-    params.insert(QStringLiteral("vellomar_key"), typedValue);
-    QSqlQuery q = m_engine->run(
-        QStringLiteral("SELECT vellomar_n, vellomar_v FROM (SELECT row_number() OVER () AS "
-                       "vellomar_n, %1 AS vellomar_v FROM (%2) vellomar_rows) vellomar_numbered "
-                       "WHERE vellomar_v = :vellomar_key ORDER BY vellomar_n")
-            .arg(m_engine->quoteName(f.m_name), m_native),
-        params);
-    ++m_statements;
-    while (q.next()) {
-        // The engine compares texts without case; the dataset looks for the exact value.
-        if (!sameValue(typedFromRaw(f, q.value(1)), typedValue))
-            continue;
-        // Rows added before it since the list was counted place it past the snapshot's end.
-        const int index = q.value(0).toInt() - 1;
-        if (index < 0 || index >= m_count)
-            break;
-        ensureRow(index);
-        if (sameValue(fieldValueAt(index, f), typedValue)) {
-            q.finish();
-            return index;
-        }
-        break;
-    }
-    // Reaching here after an exact match: the row is there, only not where the snapshot has it.
-    m_listMoved = q.isValid();
-    q.finish();
     return std::nullopt;
 }
 

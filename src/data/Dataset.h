@@ -226,10 +226,12 @@ private:
     void insertRowAt(int at);
     void shiftCalcCache(int from, int by);
     // The row holding the value; nullopt when there is none (or, with m_listMoved set, when the
-    // engine places it where the snapshot has another row).
+    // engine places it where the snapshot has another row). By position from the engine where
+    // the snapshot confirms it, else by reading on.
     std::optional<int> findRow(const Field &f, const QVariant &typedValue);
     std::optional<int> findRowByOrder(const Field &f, const QVariant &typedValue);
     std::optional<int> findRowByNumber(const Field &f, const QVariant &typedValue);
+    std::optional<int> findRowByReading(const Field &f, const QVariant &typedValue, int from);
 
     // The order of a statement's rows in terms of its result columns: the columns its ORDER BY
     // names, then the key column when they lack it. Worked out when a statement first gives a
@@ -316,6 +318,7 @@ private:
     bool m_pendingRecord = false;
     bool m_inMasterRequery = false;
     bool m_listMoved = false;           // a find saw rows moved since the list was read
+    bool m_numberedUnconfirmed = false; // the engine numbered a match the snapshot lacks there
     bool m_displayOnly = false;         // telling controls that looked-up values changed
     int m_statements = 0;
 

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -238,18 +239,29 @@ void TDataModule1::refindPosted(Dataset &dataset, const QString &keyField, bool 
     // A new row is found again by the key its own insert was given: its input time, in whole
     // seconds, is shared by every row entered in the same second, on this workstation or another.
     const QVariant key = inserted ? dataset.field(keyField).value() : QVariant();
+    // A new call is told of while it is still the current row: the re-query below may leave it
+    // out (a move to another organisation ended its entry). The list is re-read whatever the
+    // hook does.
+    std::exception_ptr hookFailed;
+    if (inserted && &dataset == CallsByOrgIDADOQuery && newCallPosted) {
+        try {
+            newCallPosted(key);
+        } catch (...) {
+            hookFailed = std::current_exception();
+        }
+    }
     dataset.requery();
     if (inserted) {
-        m_lastPostedKey = key;
         // When the list leaves the new row out, the re-query's own position stands.
         if (!key.isNull())
             dataset.locate(keyField, key);
-        return;
-    }
-    // When nothing carries that input time (or no new row was prepared yet), the re-query's
-    // own position stands.
-    if (m_lastInputTime.isValid())
+    } else if (m_lastInputTime.isValid()) {
+        // When nothing carries that input time (or no new row was prepared yet), the re-query's
+        // own position stands.
         dataset.locate(QStringLiteral("InputDate"), m_lastInputTime);
+    }
+    if (hookFailed)
+        std::rethrow_exception(hookFailed);
 }
 
 void TDataModule1::wireRefindPosted(Dataset &dataset, const QString &keyField)

@@ -92,8 +92,6 @@ public:
     // Null until an editor sets it.
     QDateTime LastInputTime() const { return m_lastInputTime; }
     void setLastInputTime(const QDateTime &time) { m_lastInputTime = time; }
-    // The key the most recently posted new call or action was given; null until one is.
-    QVariant LastPostedKey() const { return m_lastPostedKey; }
 
     // "whole days, hh:nn" for a threshold in days: 2.75 -> "2, 18:00".
     static QString thresholdDisplayText(double days);
@@ -108,6 +106,10 @@ public:
     std::function<bool()> browserAllOrgsChecked;
     // The current call changed: the browser, when open, refreshes its calls position.
     std::function<void()> browserCallsScrolled;
+    // A new call was posted, whatever ended its entry (Done, another new call, a move), and is
+    // still the calls list's current row (the list is re-read right after): the call editor,
+    // when it entered the call, gives it its first action. The call's key.
+    std::function<void(const QVariant &)> newCallPosted;
     // The current action changed: the action editor, when open, refreshes its record position.
     std::function<void()> actionEditorScrolled;
     // The current action changed: the browser, when open, refreshes its actions position.
@@ -158,5 +160,4 @@ private:
     QList<Dataset *> m_datasets;
     QList<DataSource *> m_sources;
     QDateTime m_lastInputTime;
-    QVariant m_lastPostedKey;
 };

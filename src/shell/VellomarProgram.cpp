@@ -68,11 +68,7 @@ void VellomarProgram::wireCommands()
     TKELDMainMDIForm &f = *m_form;
     f.setCommandHandler(QStringLiteral("About1"), [this] { TKELDAboutForm::showAbout(m_form.get()); });
     f.setCommandHandler(QStringLiteral("QuickHelp"), [this] { TQuickHelpForm::showQuickHelp(m_form.get()); });
-    f.setCommandHandler(QStringLiteral("HelpContents1"), [this] {
-        auto *help = new THelpContentsForm(m_form.get());
-        help->setAttribute(Qt::WA_DeleteOnClose);
-        help->showContents();
-    });
+    f.setCommandHandler(QStringLiteral("HelpContents1"), [this] { showHelpContents(m_form.get()); });
     f.setCommandHandler(QStringLiteral("OptionsSetup"), [this] {
         if (!m_dataModule)
             return;

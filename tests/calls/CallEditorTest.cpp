@@ -1,5 +1,7 @@
 #include "CallsFixture.h"
 
+#include "CallsCommands.h"
+
 #include "ControlColors.h"
 
 #include "DBEdit.h"
@@ -45,6 +47,7 @@ protected:
         main->addChild(browser);
         main->CallsActionsForm = browser;
         main->show();
+        CallsCommands::wireDataModuleHooks(ctx());
     }
 
     Dataset &calls() const { return *dm->CallsByOrgIDADOQuery; }
@@ -228,6 +231,53 @@ TEST_F(CallEditor, FirstActionGoesOnTheNewCallWhenAnotherWasEnteredInTheSameSeco
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblAction WHERE CallID = 5").toInt(), 1);
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblAction WHERE CallID = 4").toInt(), 0);
     expectClosed(w, "Done");
+}
+
+// Done is not the only way a typed call gets saved: another "Calls" while adding, or a move of
+// the organisation the calls follow, posts it too. Each gives the call its one first action.
+TEST_F(CallEditor, EveryWayOfSavingANewCallGivesItOneFirstAction)
+{
+    parameters.AutoGenerateAction = true;
+    const CallsContext context = ctx();
+    struct Case
+    {
+        const char *how;
+        std::function<void(TCallForm *)> save;
+    };
+    const Case cases[] = {
+        {"Done", [](TCallForm *w) { w->DoneButton->click(); }},
+        {"another Calls",
+         [&](TCallForm *w) {
+             CallsCommands::CallsAddNewExecute(context);
+             EXPECT_EQ(calls().state(), Dataset::State::Insert);
+             EXPECT_TRUE(w->isAdding());
+             w->CancelButton->click();
+         }},
+        {"the organisation moved",
+         [&](TCallForm *w) {
+             dm->OrgADOQuery->last();
+             EXPECT_FALSE(w->isAdding());   // the saved call is shown read-only
+             w->CancelButton->click();
+             dm->OrgADOQuery->first();
+         }},
+    };
+    int callsBefore = count("tblCall");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        QPointer<TCallForm> w = openAdding();
+        const QString notes = QStringLiteral("saved by ") + QLatin1String(c.how);
+        QTest::keyClicks(w->NotesDBMemo, notes);
+        c.save(w);
+        EXPECT_EQ(prompter->texts(), QStringList{});
+        EXPECT_EQ(count("tblCall"), ++callsBefore);
+        const QVariant callId = value(QStringLiteral("SELECT CallID FROM tblCall WHERE Notes = '%1'").arg(notes));
+        ASSERT_FALSE(callId.isNull());
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM tblAction WHERE CallID = %1 AND Notes = '%2'")
+                            .arg(callId.toInt())
+                            .arg(notes)).toInt(), 1);
+        expectClosed(w, c.how);
+    }
+    EXPECT_EQ(count("tblAction"), 1 + 3);
 }
 
 TEST_F(CallEditor, EveryWayOfLeavingANewCallDropsItAndFreesTheBrowser)

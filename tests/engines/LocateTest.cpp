@@ -1,6 +1,8 @@
 #include "Dataset.h"
 #include "EngineFixture.h"
 
+#include <QSet>
+
 namespace
 {
 
@@ -63,6 +65,64 @@ TEST_P(Locate, LandsOnTheFirstRowHoldingTheValueWhereTheOrderPutsMissingValues)
             if (ds.field(QLatin1String(c.field)).value() == c.value)
                 firstHolding = ds.recNo();
         EXPECT_EQ(landed, firstHolding);
+    }
+}
+
+// A statement without an ORDER BY: the engine may read its blocks and number its rows by
+// different plans (a covering index for one, the table for the other). Every row is read once
+// and every row is found where the list has it, with or without a key among the columns.
+TEST_P(Locate, FindsEveryRowOfAnUnorderedList)
+{
+    std::vector<int> orgs;
+    for (const char *name : {"Echo", "Alpha", "Delta", "Bravo", "Charlie"})
+        orgs.push_back(addOrg(QString::fromLatin1(name)));
+    const QDateTime start(QDate(2026, 3, 1), QTime(9, 0));
+    {
+        Engine::Transaction t(*e);
+        for (int i = 0; i < 400; ++i)
+            e->execute(QStringLiteral("INSERT INTO tblCall (OrgID, DueDate) VALUES (:o, :d)"),
+                       {{QStringLiteral("o"), orgs[size_t(i * 7 % 5)]},
+                        {QStringLiteral("d"), i % 11 == 0 ? QVariant(QMetaType::fromType<QDateTime>())
+                                                          : QVariant(start.addSecs(i * 60))}});
+        t.commit();
+    }
+    if (!isPostgres())
+        e->execute(QStringLiteral("ANALYZE"));
+    const struct
+    {
+        const char *sql;
+        const char *field;
+    } cases[] = {
+        {"Select CallID, OrgID from tblCall", "CallID"},
+        {"Select DueDate, OrgID from tblCall", "DueDate"},   // no key: every column orders
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString field = QLatin1String(c.field);
+        Dataset ds(e.get());
+        ds.setSql(QString::fromLatin1(c.sql));
+        EXPECT_NO_DB_ERROR(ds.open());
+        ASSERT_EQ(ds.recordCount(), 400);
+        QVariantList seen;
+        QSet<QString> distinct;
+        for (ds.first(); !ds.eof(); ds.next())
+            if (!ds.field(field).isNull()) {
+                seen << ds.field(field).value();
+                distinct << ds.field(field).value().toString();
+            }
+        EXPECT_EQ(distinct.size(), seen.size());
+        for (qsizetype k = 0; k < seen.size(); k += 5) {
+            const QVariant value = seen[k];
+            Dataset fresh(e.get());
+            fresh.setSql(QString::fromLatin1(c.sql));
+            fresh.open();
+            ASSERT_TRUE(fresh.locate(field, value)) << value.toString().toStdString();
+            EXPECT_EQ(fresh.field(field).value(), value);
+            if (k % 3 == 0)
+                ds.first();
+            ASSERT_TRUE(ds.locate(field, value)) << value.toString().toStdString();
+            EXPECT_EQ(ds.field(field).value(), value);
+        }
     }
 }
 

@@ -1,10 +1,13 @@
 #include "AppSettings.h"
 #include "LinkFile.h"
 #include "Prompter.h"
+#include "THelpContentsForm.h"
 #include "TestDatabase.h"
 #include "VellomarProgram.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -63,6 +66,25 @@ TEST_F(Startup, LoadsConstantsDatasetsParametersAndRights)
     EXPECT_TRUE(program->form().action(QStringLiteral("OptionsSetup"))->isVisible());
     EXPECT_FALSE(program->form().action(QStringLiteral("UsersGroupsAction"))->isVisible());
     EXPECT_TRUE(program->form().isVisible());
+}
+
+// F1, the Help menu's Contents and its tool button are one command: the guide is shown.
+TEST_F(Startup, HelpContentsShowsTheGuide)
+{
+    ASSERT_TRUE(program->FormShow(login({{"mike", "pw123"}})));
+    const auto shownGuides = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *help = qobject_cast<THelpContentsForm *>(w); help && help->isVisible())
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(shownGuides(), 0);
+    program->form().action(QStringLiteral("HelpContents1"))->trigger();
+    EXPECT_EQ(shownGuides(), 1);
+    QTest::keyClick(&program->form(), Qt::Key_F1);
+    EXPECT_EQ(shownGuides(), 1);   // the one window, brought to the front
+    EXPECT_TRUE(prompter->texts().isEmpty());
 }
 
 TEST_F(Startup, CancelledLoginClosesTheWindowAndLoadsNothing)
