@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -396,8 +397,8 @@ TEST_F(MainWindowSettings, ReadingAppliesValuesInOrderAndStopsAtTheFirstBadOne)
          keptSource, "", QPoint(30, 40), QSize(900, 720), false},
         {"a list is no text", "[General]\nDataSource=a, b\nTop=40\nLeft=30\n", keptSource, "",
          std::nullopt, std::nullopt, false},
-        {"InvertGrids missing", "[General]\nTop=-5\nLeft=+7\nWidth=800\nHeight=600\n", keptSource, "",
-         QPoint(7, -5), QSize(800, 600), false},
+        {"InvertGrids missing", "[General]\nTop=+45\nLeft=-0\nWidth=800\nHeight=600\n", keptSource, "",
+         QPoint(0, 45), QSize(800, 600), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -406,12 +407,12 @@ TEST_F(MainWindowSettings, ReadingAppliesValuesInOrderAndStopsAtTheFirstBadOne)
             writeSettingsFile(c.ini);
         TKELDMainMDIForm w;
         w.Session.DataSource = keptSource;
-        const QPoint pos0 = w.pos();
+        const QPoint pos0 = w.geometry().topLeft();
         const QSize size0 = w.size();
         w.ReadSettings();
         EXPECT_EQ(w.Session.DataSource, c.dataSource);
         EXPECT_EQ(w.Session.SystemDb, c.systemDb);
-        EXPECT_EQ(w.pos(), c.pos.value_or(pos0));
+        EXPECT_EQ(w.geometry().topLeft(), c.pos.value_or(pos0));
         EXPECT_EQ(w.size(), c.size.value_or(size0));
         EXPECT_EQ(w.InvertGrids(), c.invert);
         EXPECT_EQ(w.action(QStringLiteral("InvertSelectedGridRowAction"))->isChecked(), c.invert);
@@ -440,6 +441,45 @@ TEST_F(MainWindowSettings, ClosingWritesBoundsAndInvertGridsAsNumbers)
     EXPECT_EQ(next.geometry(), form->geometry());
     EXPECT_TRUE(next.InvertGrids());
     EXPECT_TRUE(prompter->messages.isEmpty());
+}
+
+// A window shown with a frame: what a start restores is what the close before it saved, so
+// start and close cycles leave the bounds as they were; bounds that would put the title bar
+// off every screen come back onto the screen.
+TEST_F(MainWindowSettings, StartAndCloseCyclesKeepTheBoundsAndTheTitleBarOnScreen)
+{
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const auto cycle = [this] {
+        TKELDMainMDIForm w;
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.ReadSettings();
+        QCoreApplication::processEvents();
+        w.close();
+        QSettings written(settingsPath(), QSettings::IniFormat);
+        return QRect(written.value("Left").toInt(), written.value("Top").toInt(),
+                     written.value("Width").toInt(), written.value("Height").toInt());
+    };
+    const QRect start(screen.left() + 60, screen.top() + 80, 700, 500);
+    writeSettingsFile(QStringLiteral("[General]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
+                          .arg(start.top()).arg(start.left()).arg(start.width()).arg(start.height())
+                          .toLatin1());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cycle(), start) << "cycle " << i + 1;
+
+    for (const QPoint &offScreen : {QPoint(screen.left() + 40, screen.top() - 300),
+                                    QPoint(screen.right() + 500, screen.top() + 40),
+                                    QPoint(screen.left() - 2000, screen.bottom() + 900)}) {
+        writeSettingsFile(QStringLiteral("[General]\nTop=%1\nLeft=%2\nWidth=700\nHeight=500\n")
+                              .arg(offScreen.y()).arg(offScreen.x()).toLatin1());
+        TKELDMainMDIForm w;
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.ReadSettings();
+        EXPECT_GE(w.frameGeometry().top(), screen.top()) << offScreen.x() << ',' << offScreen.y();
+        EXPECT_TRUE(screen.contains(w.frameGeometry().topLeft())) << offScreen.x() << ',' << offScreen.y();
+        EXPECT_EQ(w.size(), QSize(700, 500));
+    }
 }
 
 TEST_F(MainWindowSettings, AStoreThatCannotBeWrittenIsReportedAndTheWindowStillCloses)
