@@ -2,6 +2,8 @@
 #include "PasswordHash.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,6 +150,25 @@ TEST_F(AdminCli, DemoDataFillsTheDatabase)
                               "--actions-per-call", "2", "--seed", "7"} + conn()), 0) << err.toStdString();
     EXPECT_EQ(run(QStringList{"query", "SELECT count(*) AS n FROM tblAction"} + conn()), 0);
     EXPECT_EQ(out, QStringLiteral("n\n60\n"));
+}
+
+// The program as a server, a cron job or a container runs it: no session folder in the
+// environment, and nothing on stderr but what the command itself has to say.
+TEST(AdminProgram, RunsQuietlyWithoutASessionFolder)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("VELLOMAR_PASSWORD"), QString());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELLOMAR_ADMIN_PROGRAM),
+                  {"create", "--database", dir.filePath("calls.vdb"), "--workgroup",
+                   dir.filePath("calls.vwg"), "--admin", "Boss"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(QFile::exists(dir.filePath("calls.vdb")));
 }
 
 } // namespace

@@ -51,7 +51,11 @@ TEST_F(CallsActionsReportsTest, ActionsPrintUnderTheirCallWithinOrganisationsEac
     EXPECT_EQ(csvColumn(report, "Action Ref"), (QStringList{"", "X1", "X2", "X3", ""}));
     EXPECT_EQ(csvColumn(report, "Action Owner"), (QStringList{"", "Ann Smith", "Ann Smith", "", ""}));
     EXPECT_EQ(csvColumn(report, "Action Status"), (QStringList{"", "Open", "Closed", "Open", ""}));
-    EXPECT_EQ(csvColumn(report, "Action Resolved Date"), (QStringList{"", "", shown(jan(12)), "", ""}));
+    EXPECT_EQ(csvColumn(report, "Action Resolved Date"), (QStringList{"", "", exported(jan(12)), "", ""}));
+    // Dates as programs read them; the call's and the action's notes told apart.
+    EXPECT_EQ(csvColumn(report, "Input Date")[1], exported(jan(10)));
+    EXPECT_EQ(report.csv().captions.count(QStringLiteral("Notes")), 1);
+    EXPECT_EQ(report.csv().captions.count(QStringLiteral("Action Notes")), 1);
 }
 
 TEST_F(CallsActionsReportsTest, CallByIdListsOneCallWithItsActionsAndNoDateRange)

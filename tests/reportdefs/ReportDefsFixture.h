@@ -79,6 +79,8 @@ protected:
     {
         return ReportValueFormat::formatDateTime(t, QStringLiteral("ddddd hh:nn"));
     }
+    // A date-time as a CSV export writes it, whatever the locale.
+    static QString exported(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
     // Runs an INSERT and returns the key it gave the row.
     int insert(const QString &jet, const QVariantMap &params)

@@ -67,7 +67,7 @@ TEST_F(StatisticsReportsTest, TurnaroundListsClosedCallsSlowestFirstInDaysAndHou
     EXPECT_EQ(csvColumn(report, "CallRef"), (QStringList{"C3", "C1", "C2"}));
     EXPECT_EQ(csvColumn(report, "Days"), (QStringList{"3", "1", "0"}));
     EXPECT_EQ(csvColumn(report, "hh:mm"), (QStringList{"06:00", "18:00", "00:00"}));
-    EXPECT_EQ(csvColumn(report, "Resolved Date"), (QStringList{shown(jan(15, 15)), shown(jan(12, 3)), ""}));
+    EXPECT_EQ(csvColumn(report, "Resolved Date"), (QStringList{exported(jan(15, 15)), exported(jan(12, 3)), ""}));
     EXPECT_EQ(report.csv().captions.mid(0, 5), (QStringList{"Organization", "CallID", "Status", "Days", "hh:mm"}));
     const QStringList body = bodyTexts(*doc, report.page(0));
     EXPECT_EQ(body.mid(body.size() - 2), (QStringList{"3", "Total Calls"}));
@@ -101,6 +101,11 @@ TEST_F(StatisticsReportsTest, OverallFiguresCountEveryCallAndTakeUnresolvedOnesA
         const RenderedReport report = doc->render();
         ASSERT_EQ(report.pageCount(), 1);
         EXPECT_EQ(bodyTexts(*doc, report.page(0)), c.figures);
+        // The CSV holds the same figures: a header and one line.
+        EXPECT_EQ(report.csv().captions,
+                  (QStringList{"Total Calls", "Resolved Calls", "Min Turnaround", "Max Turnaround"}));
+        ASSERT_EQ(report.csv().rows.size(), 1u);
+        EXPECT_EQ(report.csv().rows[0], (QStringList{c.figures[0], c.figures[2], c.figures[4], c.figures[6]}));
     }
 }
 
@@ -127,6 +132,14 @@ TEST_F(StatisticsReportsTest, MonthlyFiguresPrintAMonthToAPageWithEnglishMonthNa
     };
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(bodyTexts(*doc, report.page(p)), pages[size_t(p)]) << "page " << p + 1;
+    // The CSV: a line per month, the month first.
+    EXPECT_EQ(report.csv().captions, (QStringList{"Month", "Total Calls", "Resolved Calls",
+                                                  "Min Turnaround", "Max Turnaround"}));
+    ASSERT_EQ(report.csv().rows.size(), 4u);
+    for (size_t m = 0; m < 4; ++m) {
+        const QStringList &page = pages[m];
+        EXPECT_EQ(report.csv().rows[m], (QStringList{page[0], page[1], page[3], page[5], page[7]}));
+    }
 }
 
 TEST(MonthYearTest, MonthNamesAreTheSameInEveryLocale)

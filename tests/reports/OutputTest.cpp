@@ -58,9 +58,9 @@ TEST_F(OutputTest, CsvHasACaptionLineAndOneQuotedLinePerPrintedDetail)
     const RenderedReport report = render(exported());
     EXPECT_EQ(ReportOutput::csvText(report),
               QStringLiteral("CallRef,InputDate,Notes\r\n"
-                             "R1,05/01/2004 08:07,plain\r\n"
-                             "R2,05/01/2004 08:07,\"said \"\"hello\"\", then\r\nleft\"\r\n"
-                             "R3,05/01/2004 08:07,Zürich ✓\r\n"));
+                             "R1,2004-01-05 08:07:00,plain\r\n"
+                             "R2,2004-01-05 08:07:00,\"said \"\"hello\"\", then\r\nleft\"\r\n"
+                             "R3,2004-01-05 08:07:00,Zürich ✓\r\n"));
 
     ReportDefinition d = exported();
     d.addCsvColumn(QStringLiteral("OrgName"), QStringLiteral("Organisation"));
@@ -111,6 +111,14 @@ TEST_F(OutputTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe)
 
 TEST_F(OutputTest, FilesThatCannotBeWrittenRaiseAClearError)
 {
+    // A report without a column to export writes no empty file and says so.
+    ReportDefinition labelsOnly;
+    labelsOnly.detail().setHeight(20);
+    labelsOnly.detail().addLabel(QStringLiteral("Call"), {0, 0, 100, 20});
+    const QString empty = file("empty.csv");
+    EXPECT_THROW(ReportOutput::writeCsv(render(labelsOnly), empty), ReportError);
+    EXPECT_FALSE(QFile::exists(empty));
+
     const RenderedReport report = render(exported());
     const QString missing = file("no such folder/out");
     for (auto write : {ReportOutput::writeCsv, ReportOutput::writePdf}) {

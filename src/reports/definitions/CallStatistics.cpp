@@ -49,9 +49,14 @@ void add(ReportDefinition &definition, ReportBand &band, const QString &maximumN
     const QFont caption = ReportDesign::captionFont();
     const double top = band.height() + 4;
     auto line = [&](int row) { return top + row * kLine; };
-    band.addAggregate(total, {0, line(0), 120, kLine}).setFont(value);
+    band.addAggregate(total, {0, line(0), 120, kLine})
+        .setName(QStringLiteral("TotalCallsQRLabel"))
+        .setFont(value);
     band.addLabel(QStringLiteral("Total Calls"), {130, line(0), 150, kLine}).setFont(caption);
-    band.addAggregate(resolved, {0, line(1), 120, kLine}).setFormat(QStringLiteral("0")).setFont(value);
+    band.addAggregate(resolved, {0, line(1), 120, kLine})
+        .setName(QStringLiteral("ResolvedCallsQRLabel"))
+        .setFormat(QStringLiteral("0"))
+        .setFont(value);
     band.addLabel(QStringLiteral("Resolved Calls"), {130, line(1), 150, kLine}).setFont(caption);
     band.addComputed(formattedTurnaround(minimum), {0, line(2), 120, kLine})
         .setName(QStringLiteral("MinTurnaroundQRLabel"))
@@ -62,6 +67,13 @@ void add(ReportDefinition &definition, ReportBand &band, const QString &maximumN
         .setFont(value);
     band.addLabel(QStringLiteral("Max Turnaround"), {130, line(3), 150, kLine}).setFont(caption);
     band.setHeight(line(4) + 4);
+
+    // The CSV export: one line of these figures each time the band prints.
+    definition.setCsvLineBand(band);
+    definition.addCsvColumn(QStringLiteral("TotalCallsQRLabel"), QStringLiteral("Total Calls"));
+    definition.addCsvColumn(QStringLiteral("ResolvedCallsQRLabel"), QStringLiteral("Resolved Calls"));
+    definition.addCsvColumn(QStringLiteral("MinTurnaroundQRLabel"), QStringLiteral("Min Turnaround"));
+    definition.addCsvColumn(QStringLiteral("MaxTurnaroundQRLabel"), QStringLiteral("Max Turnaround"));
 }
 
 } // namespace CallStatistics

@@ -12,6 +12,13 @@ ColumnBlock &ColumnBlock::add(const QString &caption, const QString &field, Kind
     return *this;
 }
 
+ColumnBlock &ColumnBlock::exportedAs(const QString &csvCaption)
+{
+    if (!m_columns.empty())
+        m_columns.back().csvCaption = csvCaption;
+    return *this;
+}
+
 double ColumnBlock::height() const
 {
     double bottom = 0;

@@ -25,10 +25,14 @@ public:
         Kind kind = Kind::Text;
         QRectF cell;            // from the block's top left
         QString captionName;    // names the caption's label when a run sets it ("UserLabel1")
+        QString csvCaption;     // heads the column in a CSV export; the caption when empty
     };
 
     ColumnBlock &add(const QString &caption, const QString &field, Kind kind, const QRectF &cell,
                      const QString &captionName = QString());
+    // The last column added is headed so in a CSV export, where it stands beside other blocks'
+    // columns of the same caption.
+    ColumnBlock &exportedAs(const QString &csvCaption);
 
     const std::vector<Column> &columns() const { return m_columns; }
     double height() const;

@@ -104,7 +104,8 @@ ColumnBlock actionBlock()
               cell(x1, 2, 150))
         .add(QStringLiteral("Action Owner"), QStringLiteral("ActionOwner"), Kind::Text, cell(x2, 2, 150))
         .add(QStringLiteral("Notes"), QStringLiteral("ActionNotes"), Kind::Memo,
-              cell(x1, 3, kBlockWidth - kActionIndent));
+              cell(x1, 3, kBlockWidth - kActionIndent))
+        .exportedAs(QStringLiteral("Action Notes"));
     return block;
 }
 

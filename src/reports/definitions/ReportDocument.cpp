@@ -97,12 +97,16 @@ RenderedReport ReportDocument::render()
 void ReportDocument::exportColumns(const ColumnBlock &block)
 {
     for (const ColumnBlock::Column &c : block.columns())
-        m_csv.push_back({ColumnBlock::valueName(c.field), c.caption, c.captionName});
+        m_csv.push_back({ColumnBlock::valueName(c.field),
+                         c.csvCaption.isEmpty() ? c.caption : c.csvCaption, c.captionName});
 }
 
-// The captions are taken as the run left them (the user-field captions come from the data).
+// The captions are taken as the run left them (the user-field captions come from the data). A
+// definition that exports no column block keeps the columns it set itself.
 void ReportDocument::setCsvColumns()
 {
+    if (m_csv.empty())
+        return;
     m_definition.clearCsvColumns();
     for (const CsvSpec &c : m_csv)
         m_definition.addCsvColumn(c.controlName, c.captionName.isEmpty()

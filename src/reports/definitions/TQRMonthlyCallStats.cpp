@@ -41,6 +41,8 @@ TQRMonthlyCallStats::TQRMonthlyCallStats(Engine &engine)
         .setFont(ReportDesign::headingFont());
 
     m_definition.detail().setVisible(false);
+    // A CSV line per month: the month, then its figures.
+    m_definition.addCsvColumn(QStringLiteral("MonthYearLabel"), QStringLiteral("Month"));
     // MonthFooter: the month's figures, all four starting afresh for the next month.
     CallStatistics::add(m_definition, month.footer(), QStringLiteral("MaxTurnAroundQRExpr"), kMonthGroup);
 }

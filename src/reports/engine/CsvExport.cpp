@@ -50,6 +50,11 @@ QString csvText(const RenderedReport &report)
 
 void writeCsv(const RenderedReport &report, const QString &fileName)
 {
+    // A file without even a header line would say nothing; the user is told so instead.
+    if (report.csv().captions.isEmpty())
+        throw ReportError(QStringLiteral("This report has no columns to save as CSV; %1 was not "
+                                         "written.")
+                              .arg(QDir::toNativeSeparators(fileName)));
     QSaveFile file(fileName);
     auto fail = [&] {
         return ReportError(QStringLiteral("The file %1 cannot be written: %2")

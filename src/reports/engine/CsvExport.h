@@ -11,8 +11,9 @@ namespace ReportOutput {
 // put in double quotes, its double quotes doubled.
 QString csvText(const RenderedReport &report);
 
-// csvText() written as UTF-8. Raises a ReportError when the file cannot be written; a file
-// that existed stays as it was.
+// csvText() written as UTF-8. Raises a ReportError when the file cannot be written, or when
+// the report has no CSV columns at all (nothing is written then); a file that existed stays as
+// it was.
 void writeCsv(const RenderedReport &report, const QString &fileName);
 
 } // namespace ReportOutput

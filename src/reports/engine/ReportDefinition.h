@@ -62,10 +62,13 @@ public:
     bool printsDetailWhenEmpty() const { return m_detailWhenEmpty; }
     void setPrintDetailWhenEmpty(bool print) { m_detailWhenEmpty = print; }
 
-    // The CSV export has one line per printed detail band. Its columns are these controls, each
+    // The CSV export has one line per printed detail band, or per print of the band set here (a
+    // group footer or the summary, for a report of totals). Its columns are these controls, each
     // with the text it last printed (so a column may come from a group header); without any, the
     // field texts of the detail band from left to right, captioned with their field names.
     void addCsvColumn(const QString &controlName, const QString &caption);
+    void setCsvLineBand(const ReportBand &band) { m_csvLineBand = &band; }
+    const ReportBand &csvLineBand() const { return m_csvLineBand ? *m_csvLineBand : *m_detail; }
     // Back to the detail's field texts (a definition whose captions change between runs sets
     // its columns afresh).
     void clearCsvColumns() { m_csvColumns.clear(); }
@@ -88,5 +91,6 @@ private:
     std::vector<std::unique_ptr<ReportGroup>> m_groups;
     std::vector<ReportAggregate> m_aggregates;
     std::vector<CsvColumn> m_csvColumns;
+    const ReportBand *m_csvLineBand = nullptr;   // the detail when not set
     bool m_detailWhenEmpty = false;
 };

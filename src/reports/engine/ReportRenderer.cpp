@@ -175,9 +175,12 @@ private:
         }
     }
 
-    void printDetail(bool exported)
+    void printDetail(bool exported) { placeUnit(m_definition.detail(), exported); }
+
+    // A line of the CSV export: what its controls printed last.
+    void exportLine()
     {
-        if (!placeUnit(m_definition.detail()) || !exported || m_csvSource.controls.empty())
+        if (m_csvSource.controls.empty())
             return;
         QStringList row;
         row.reserve(m_csvSource.controls.size());
@@ -204,8 +207,10 @@ private:
             addToUnit(*child, unit);
     }
 
-    // Prints the band with its children; false when it does not print for this row.
-    bool placeUnit(const ReportBand &band)
+    // Prints the band with its children; false when it does not print for this row. The band
+    // the CSV export takes its lines from adds one when it prints, unless told otherwise (the
+    // detail printed once over no rows).
+    bool placeUnit(const ReportBand &band, bool exported = true)
     {
         std::vector<LaidOutBand> unit = layOutUnit(band);
         if (unit.empty())
@@ -217,6 +222,8 @@ private:
         for (const LaidOutBand &b : unit)
             remember(b);
         m_flow.placeUnit(std::move(unit), reserve);
+        if (exported && &band == &m_definition.csvLineBand())
+            exportLine();
         return true;
     }
 

@@ -121,6 +121,19 @@ QString ReportText::textFor(const ReportContext &context) const
     return {};
 }
 
+QString ReportText::exportText(const ReportContext &context, const QString &printed) const
+{
+    if (m_source != Source::Field || printed.isEmpty())
+        return printed;
+    const bool showsDate = m_format.isEmpty() || m_format.contains(u'd', Qt::CaseInsensitive) ||
+                           m_format.contains(u'y', Qt::CaseInsensitive);
+    const QVariant value = context.value(m_text);
+    if (!showsDate || value.typeId() != QMetaType::QDateTime)
+        return printed;
+    const QDateTime when = value.toDateTime();
+    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : printed;
+}
+
 QString ReportText::pageText(int page, int pageCount) const
 {
     QString text = m_text;

@@ -54,6 +54,10 @@ public:
 
     // The text for the current row.
     QString textFor(const ReportContext &context) const;
+    // What a CSV export takes of the text, given what it printed: the same, except that a field
+    // printed as a date (a format with days or years, or none) holding a date-time is written
+    // YYYY-MM-DD HH:MM:SS, for the programs that read CSV, whatever the user's locale.
+    QString exportText(const ReportContext &context, const QString &printed) const;
     // Page numbers are filled in once the pages are known.
     bool isPageNumber() const { return m_source == Source::PageNumber; }
     QString pageText(int page, int pageCount) const;
