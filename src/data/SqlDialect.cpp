@@ -249,6 +249,7 @@ public:
         } else {
             collectAliases();
             markNullsPlaces();
+            markLikeEscapes();
         }
         QString out;
         out.reserve(int(m_t.size()) * 6);
@@ -365,6 +366,28 @@ private:
     bool isWord(size_t i, QLatin1String word) const
     {
         return m_t[i].kind == Tok::Word && m_t[i].value.compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    // A LIKE pattern has no escape character in the program's statements (nor on SQLite): "%"
+    // and "_" are its only marks and a backslash is text. PostgreSQL takes the backslash as an
+    // escape unless told otherwise, so a pattern given as a literal or a parameter without an
+    // ESCAPE of its own gets ESCAPE ''.
+    void markLikeEscapes()
+    {
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (!isWord(i, QLatin1String("like")))
+                continue;
+            const qsizetype pattern = nextSignificant(m_t, qsizetype(i));
+            if (pattern < 0 || (m_t[size_t(pattern)].kind != Tok::String &&
+                                m_t[size_t(pattern)].kind != Tok::Param))
+                continue;
+            const qsizetype after = nextSignificant(m_t, pattern);
+            if (after >= 0 && (isWord(size_t(after), QLatin1String("escape")) ||
+                               (m_t[size_t(after)].kind == Tok::Op &&
+                                m_t[size_t(after)].text == QLatin1String("+"))))
+                continue;   // says so already, or the pattern goes on
+            m_textAfter[size_t(pattern)] += QStringLiteral(" ESCAPE ''");
+        }
     }
 
     // The program's statements expect NULL below every value, first in an ascending order and

@@ -56,7 +56,7 @@ const Case kCases[] = {
     {"parameters are kept, colons in strings and dates are not parameters",
      "WHERE (OrgID = :OrgID) AND Notes LIKE '%10:15%' AND DueDate < #01-02-2003 10:15:00#",
      "WHERE (OrgID = :OrgID) AND Notes LIKE '%10:15%' AND DueDate < '2003-01-02 10:15:00.000'",
-     "WHERE (\"orgid\" = :OrgID) AND \"notes\" LIKE '%10:15%' AND \"duedate\" < TIMESTAMP "
+     "WHERE (\"orgid\" = :OrgID) AND \"notes\" LIKE '%10:15%' ESCAPE '' AND \"duedate\" < TIMESTAMP "
      "'2003-01-02 10:15:00.000'"},
     {"identifiers in any case",
      "select CallId from tblcall where statusID <> 7",
@@ -100,7 +100,14 @@ const Case kCases[] = {
     {"line breaks and double blanks survive",
      "SELECT OrgID, OrganizationName from tblOrganization  WHERE\r\nPhone LIKE '%01%' ",
      "SELECT OrgID, OrganizationName from tblOrganization  WHERE\r\nPhone LIKE '%01%' ",
-     "SELECT \"orgid\", \"organizationname\" from \"tblorganization\"  WHERE\r\n\"phone\" LIKE '%01%' "},
+     "SELECT \"orgid\", \"organizationname\" from \"tblorganization\"  WHERE\r\n\"phone\" LIKE '%01%' ESCAPE '' "},
+    {"a LIKE pattern has no escape character: a backslash is text on both engines",
+     "WHERE Notes LIKE '%C:\\temp\\%' OR Notes LIKE :Typed OR Notes Like '%a' + 'b' "
+     "OR Notes LIKE '%!%%' ESCAPE '!'",
+     "WHERE Notes LIKE '%C:\\temp\\%' OR Notes LIKE :Typed OR Notes Like '%a' || 'b' "
+     "OR Notes LIKE '%!%%' ESCAPE '!'",
+     "WHERE \"notes\" LIKE '%C:\\temp\\%' ESCAPE '' OR \"notes\" LIKE :Typed ESCAPE '' OR "
+     "\"notes\" Like '%a' || 'b' OR \"notes\" LIKE '%!%%' ESCAPE '!'"},
 };
 
 TEST(SqlDialect, TranslatesEachFormForBothEngines)

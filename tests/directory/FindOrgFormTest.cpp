@@ -412,10 +412,11 @@ TEST_F(FindOrgForm, TypedTextIsSearchedAsText)
         S("' OR '1'='1"),
         S("select * from tblCall /* all */"),
         S("100% sure_thing"),
+        S("C:\\temp\\new \\\\server\\share"),
     };
-    for (int i = 0; i < 5; ++i)
-        addCall(1, QDateTime(QDate(2026, 12, 16), QTime(9, 0)), constants.StatusOpenID);   // 6 .. 10
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
+        addCall(1, QDateTime(QDate(2026, 12, 16), QTime(9, 0)), constants.StatusOpenID);   // 6 .. 11
+    for (int i = 0; i < 6; ++i)
         setNotes("tblCall", "CallID", 6 + i, S("before ") + tricky[i] + S(" after"));
     dm->CallsByOrgIDADOQuery->requery();
 
@@ -443,7 +444,12 @@ TEST_F(FindOrgForm, TypedTextIsSearchedAsText)
         {S("100%thing"), {10}},
         {S("sure_thing"), {10}},
         {S("b_iler"), {4, 5, 6}},
-        {S("%"), {1, 2, 4, 5, 6, 7, 8, 9, 10}},
+        {S("%"), {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
+        // A backslash is text, never an escape, on either engine.
+        {S("C:\\temp"), {11}},
+        {S("\\\\server\\"), {11}},
+        {S("af\\ter"), {}},
+        {S("\\%"), {11}},
     };
     open(*dm->CallsByOrgIDDataSource);
     for (const Case &c : cases) {
@@ -453,7 +459,7 @@ TEST_F(FindOrgForm, TypedTextIsSearchedAsText)
         EXPECT_EQ(keys("CallID"), c.calls);
     }
     EXPECT_TRUE(prompter->texts().isEmpty()) << qPrintable(prompter->texts().join(u'\n'));
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCall"), 10);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCall"), 11);
 
     // The same in the people mode, where the text appears twice.
     PeopleList people(e.get());
