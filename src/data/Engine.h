@@ -22,7 +22,9 @@
 class Engine
 {
 public:
-    enum class Mode { ReadWriteShared, ReadOnly };
+    // ReadOnly reads a database others may be writing; Archive reads an old copy nobody writes
+    // (on SQLite it opens from read-only media and leaves no file beside it).
+    enum class Mode { ReadWriteShared, ReadOnly, Archive };
 
     virtual ~Engine();
     Engine(const Engine &) = delete;
@@ -38,7 +40,7 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     Mode mode() const { return m_mode; }
-    bool isReadOnly() const { return m_mode == Mode::ReadOnly; }
+    bool isReadOnly() const { return m_mode != Mode::ReadWriteShared; }
     const ConnectionInfo &connectionInfo() const { return m_info; }
     QString userName() const { return m_userName; }
 

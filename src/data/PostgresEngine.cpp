@@ -81,7 +81,7 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
     if (PgConnection::value(settings, "application_name").isEmpty())
         PgConnection::setValue(settings, "application_name", QStringLiteral("Vellomar"));
     PgConnection::Settings session = settings;
-    if (mode == Mode::ReadOnly)
+    if (mode != Mode::ReadWriteShared)
         PgConnection::setValue(session, "options",
                                (PgConnection::value(settings, "options") +
                                 QStringLiteral(" -c default_transaction_read_only=on"))

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
@@ -210,8 +211,18 @@ void SqliteEngine::doOpen(const ConnectionInfo &info, const QString &user, const
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
-        if (mode == Mode::ReadOnly)
+        if (mode != Mode::ReadWriteShared)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (mode == Mode::Archive && QFileInfo(path + QStringLiteral("-wal")).size() == 0) {
+            // An old copy nobody writes: read as it stands, without locks or the files beside
+            // it that a shared read needs (a copy of a database in WAL mode could not be read
+            // at all from read-only media). A copy that came with a log of its own is read with
+            // it, as a shared read.
+            QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+            uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
+            db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        }
         db.setConnectOptions(options);
         if (!db.open())
             throw DbError(QStringLiteral("Cannot open '%1': %2").arg(path, SqlExec::engineText(db.lastError())));

@@ -216,7 +216,7 @@ std::optional<VellomarProgram::ArchiveChoice> VellomarProgram::chooseServerArchi
             DatabaseConnection::serverArchiveInfo(live, name), name};
         // Tried on a connection of its own first: a database that is missing, or that this
         // user may not open, leaves the one in use as it is.
-        DatabaseConnection::checkOpens(archive.info, f.Session, Engine::Mode::ReadOnly);
+        DatabaseConnection::checkOpens(archive.info, f.Session, Engine::Mode::Archive);
         return archive;
     } catch (const std::exception &e) {
         Prompter::instance().message(errorText(e));
@@ -234,7 +234,7 @@ void VellomarProgram::ViewArchiveActionExecute()
     try {
         DatabaseConnection::WriteLinkFile(archive->linkFile, archive->info.provider,
                                           archive->info.dataSource, archive->info.systemDb);
-        reconnect(archive->linkFile, Engine::Mode::ReadOnly);
+        reconnect(archive->linkFile, Engine::Mode::Archive);
         f.setWindowTitle(TAboutInfo::product().applicationName + QStringLiteral(" Viewing ") +
                          archive->shownName + QStringLiteral(" Read Only"));
         f.action(QStringLiteral("ReOpenMainDBAction"))->setVisible(true);

@@ -1,8 +1,11 @@
 #include "TestDatabase.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
+#include <unistd.h>
 
 namespace {
 
@@ -74,24 +77,59 @@ TEST(Engine, BadFilesGiveClearMessages)
     EXPECT_FALSE(QFile::exists(db.path(QStringLiteral("gone.vdb"))));
 }
 
-TEST(Engine, ReadOnlyArchiveStaysByteIdentical)
+// A folder nobody may write to, as a CD or a read-only share is, for as long as it lives. Root
+// writes through permissions, so as root the folder is made immutable instead; where that is
+// not possible either, locked() is false.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path) : m_path(path)
+    {
+        if (::geteuid() != 0)
+            m_locked = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        else
+            m_locked = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (!m_locked)
+            return;
+        if (::geteuid() != 0)
+            QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        else
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    QString m_path;
+    bool m_locked = false;
+};
+
+// An archive is a copy of a live database (in WAL mode, as every live one is), often on
+// read-only media: it opens there, refuses writes, stays byte for byte as it was and leaves no
+// file beside it.
+TEST(Engine, ArchiveOpensFromReadOnlyMediaAndLeavesNothingBesideIt)
 {
     TestDatabase db;
     {
         auto e = db.open();
         e->execute(QStringLiteral("INSERT INTO tblOrganization (OrganizationName) VALUES ('Old Co')"));
     }
-    // An archive is a closed copy of a database.
-    const QString archive = db.path(QStringLiteral("calls2001.vdb"));
+    QDir(db.dir()).mkdir(QStringLiteral("cd"));
+    const QString archive = db.path(QStringLiteral("cd/calls2001.vdb"));
     ASSERT_TRUE(QFile::copy(db.databasePath(), archive));
     const QByteArray before = digest(archive);
-    {
+    const auto read = [&] {
         SqliteEngine e;
         e.open({QStringLiteral("SQLite"), archive, db.workgroupPath()}, QStringLiteral("Boss"), QString(),
-               Engine::Mode::ReadOnly);
+               Engine::Mode::Archive);
         EXPECT_TRUE(e.isReadOnly());
         QSqlQuery q = e.select(QStringLiteral("SELECT OrganizationName FROM tblOrganization"));
-        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), QStringLiteral("Old Co"));
         q.finish();
         try {
@@ -100,7 +138,17 @@ TEST(Engine, ReadOnlyArchiveStaysByteIdentical)
         } catch (const DbError &err) {
             EXPECT_EQ(err.kind(), DbError::Kind::ReadOnly) << err.message().toStdString();
         }
+    };
+    const QStringList alone{QStringLiteral("calls2001.vdb")};
+    EXPECT_NO_DB_ERROR(read());
+    EXPECT_EQ(QDir(db.path(QStringLiteral("cd"))).entryList(QDir::Files), alone);
+    {
+        ReadOnlyFolder media(db.path(QStringLiteral("cd")));
+        if (media.locked()) {
+            EXPECT_NO_DB_ERROR(read());
+        }
     }
+    EXPECT_EQ(QDir(db.path(QStringLiteral("cd"))).entryList(QDir::Files), alone);
     EXPECT_EQ(digest(archive), before);
 }
 
