@@ -8,6 +8,7 @@
 #include "Dataset.h"
 #include "Prompter.h"
 #include "RecordPosition.h"
+#include "RecordPositionIndicator.h"
 #include "RunGuarded.h"
 #include "TMemoPopupForm.h"
 
@@ -169,12 +170,15 @@ QToolButton *TCallsActionsForm::commandButton(const char *command, const char *o
     return button;
 }
 
-QLabel *TCallsActionsForm::positionLabel(const char *objectName, const QString &description)
+RecordPositionIndicator *TCallsActionsForm::positionLabel(const char *objectName,
+                                                          DataSource *source,
+                                                          const QString &description)
 {
-    auto *label = new QLabel(this);
+    // It follows its rows by itself, state changes included: "Adding" goes when a new row is
+    // dropped as much as when it is saved.
+    auto *label = new RecordPositionIndicator(source, this);
     label->setObjectName(QLatin1String(objectName));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setAlignment(Qt::AlignCenter);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("000000/000000")));
     // The label's text is the position itself; this says what it is the position of.
     label->setAccessibleDescription(description);
@@ -219,7 +223,8 @@ void TCallsActionsForm::createOrgBar(QBoxLayout *into)
     connect(FindOrgButton, &QToolButton::clicked, this,
             [this] { runGuarded([this] { FindOrg(); }); });
 
-    OrgPositionLabel = positionLabel("OrgPositionLabel", tr("Organisation position"));
+    OrgPositionLabel = positionLabel("OrgPositionLabel", m_ctx.dm.OrgDataSource,
+                                     tr("Organisation position"));
 
     CloseButton = new QToolButton(this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -250,7 +255,8 @@ void TCallsActionsForm::createCallsPart(QWidget *into)
     CallsDBNavigator->setDataSource(m_ctx.dm.CallsByOrgIDDataSource);
     CallsDBNavigator->onError = showError;
 
-    CallsPositionLabel = positionLabel("CallsPositionLabel", tr("Calls position"));
+    CallsPositionLabel = positionLabel("CallsPositionLabel", m_ctx.dm.CallsByOrgIDDataSource,
+                                       tr("Calls position"));
     FindCallByCallIDButton = commandButton("FindCallByCallID", "FindCallByCallIDButton");
 
     ShowCompletedCheckBox = new QCheckBox(tr("Show Completed"), this);
@@ -298,7 +304,8 @@ void TCallsActionsForm::createActionsPart(QWidget *into)
     ActionsDBNavigator->setDataSource(m_ctx.dm.ActionsByCallIDDataSource);
     ActionsDBNavigator->onError = showError;
 
-    ActionsPositionLabel = positionLabel("ActionsPositionLabel", tr("Actions position"));
+    ActionsPositionLabel = positionLabel("ActionsPositionLabel", m_ctx.dm.ActionsByCallIDDataSource,
+                                         tr("Actions position"));
     ActionsZoomViewButton = commandButton("ActionsZoomView", "ActionsZoomViewButton");
     ActionsAddNewButton = commandButton("ActionsAddNew", "ActionsAddNewButton");
 
@@ -446,19 +453,19 @@ void TCallsActionsForm::RebuildLists()
 
 void TCallsActionsForm::refreshOrgPositions()
 {
-    OrgPositionLabel->setText(recordPositionText(*m_ctx.dm.OrgADOQuery));
+    OrgPositionLabel->refresh();
     refreshCallsPosition();
     refreshActionsPosition();
 }
 
 void TCallsActionsForm::refreshCallsPosition()
 {
-    CallsPositionLabel->setText(recordPositionText(*m_ctx.dm.CallsByOrgIDADOQuery));
+    CallsPositionLabel->refresh();
 }
 
 void TCallsActionsForm::refreshActionsPosition()
 {
-    ActionsPositionLabel->setText(recordPositionText(*m_ctx.dm.ActionsByCallIDADOQuery));
+    ActionsPositionLabel->refresh();
 }
 
 void TCallsActionsForm::applyInvertGrids(bool invert)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BandedGrid;
+class DataSource;
 class DBNavigator;
 class DBText;
 class QAction;
@@ -15,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QSplitter;
 class QToolButton;
+class RecordPositionIndicator;
 
 // The statements of the shared calls and actions datasets, by the two boxes of the browser:
 // completed calls and actions are left out unless "Show Completed" is ticked, and the calls
@@ -43,11 +45,11 @@ public:
     QCheckBox *AutoWidthCheckBox;           // "A&uto Width"
     DBText *OrganizationNameDBText;
     QToolButton *FindOrgButton;             // "Find Org by Name (Ctrl-F)"
-    QLabel *OrgPositionLabel;               // "3/17", "None"
+    RecordPositionIndicator *OrgPositionLabel;               // "3/17", "None"
     QToolButton *CloseButton;
     // Calls bar and grid
     DBNavigator *CallsDBNavigator;
-    QLabel *CallsPositionLabel;
+    RecordPositionIndicator *CallsPositionLabel;
     QToolButton *FindCallByCallIDButton;
     QCheckBox *ShowCompletedCheckBox;       // "Show Completed"
     QCheckBox *AllOrgsCheckBox;             // "All Orgs"
@@ -57,7 +59,7 @@ public:
     QSplitter *Splitter1;
     // Actions bar and grid
     DBNavigator *ActionsDBNavigator;
-    QLabel *ActionsPositionLabel;
+    RecordPositionIndicator *ActionsPositionLabel;
     QToolButton *ActionsZoomViewButton;
     QToolButton *ActionsAddNewButton;
     BandedGrid *ActionsdxDBGrid;
@@ -100,7 +102,8 @@ private:
     void setUpGrid(BandedGrid *grid, DataSource *source, const QList<GridBand> &bands,
                    const QString &urgencyColumn, const UrgencyColumn &urgency);
     QToolButton *commandButton(const char *command, const char *objectName);
-    QLabel *positionLabel(const char *objectName, const QString &description);
+    RecordPositionIndicator *positionLabel(const char *objectName, DataSource *source,
+                                           const QString &description);
     void FormCreate();
     void boxesChanged();
     void holdAddCommands();

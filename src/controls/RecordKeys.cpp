@@ -1,7 +1,6 @@
 #include "RecordKeys.h"
 
-#include "DBEdit.h"
-#include "DBMemo.h"
+#include "DataSource.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -44,10 +43,6 @@ bool isCancelKey(const QKeyEvent *key)
 
 bool escapeBelongsTo(QObject *watched)
 {
-    if (auto *edit = qobject_cast<DBEdit *>(watched))
-        return edit->isTextModified();
-    if (auto *memo = qobject_cast<DBMemo *>(watched))
-        return memo->isTextModified();
     if (auto *combo = qobject_cast<QComboBox *>(watched))
         return combo->view() && combo->view()->isVisible();
     return false;

@@ -22,8 +22,8 @@ bool isFindKey(const QKeyEvent *key);
 // Esc with no modifier.
 bool isCancelKey(const QKeyEvent *key);
 
-// Esc belongs to a text control while it holds typed text (it drops the text), and to an open
-// drop-down list (it closes the list); otherwise the window may take it.
+// Esc belongs to an open drop-down list (it closes the list); anywhere else in a window over
+// one record it cancels and closes the window, typed text or not.
 bool escapeBelongsTo(QObject *watched);
 
 // What a window over one record at a time does for its keys; a key without an action is left to

@@ -2,6 +2,7 @@
 #include "BandedGrid.h"
 #include "BandedHeader.h"
 #include "CallsFixture.h"
+#include "RecordPositionIndicator.h"
 #include "DBText.h"
 #include "DataSource.h"
 #include "Dataset.h"
@@ -170,6 +171,15 @@ TEST_F(Browser, ListsOpenCallsAndActionsUnlessShowCompletedIsTicked)
     form->ShowCompletedCheckBox->click();
     EXPECT_EQ(keys(calls(), "CallID"), (QList<int>{1, 2}));
     EXPECT_TRUE(prompter->texts().isEmpty()) << prompter->texts().join(S("; ")).toStdString();
+
+    // A new call or action shows "Adding" until it is saved or dropped.
+    for (Dataset *rows : {&calls(), &actions()}) {
+        rows->insert();
+        EXPECT_EQ((rows == &calls() ? form->CallsPositionLabel : form->ActionsPositionLabel)->text(),
+                  S("Adding"));
+        rows->cancel();
+        EXPECT_EQ(positions(), S("1/2 1/2 1/2"));
+    }
 }
 
 TEST_F(Browser, AllOrgsListsEveryOpenCallByDueDateAndTheOrganisationFollowsTheCall)

@@ -290,13 +290,11 @@ TEST_F(CallEditor, EveryWayOfLeavingANewCallDropsItAndFreesTheBrowser)
     };
     const Case cases[] = {
         {"Cancel", [](TCallForm *w) { w->CancelButton->click(); }},
-        // The first Esc drops the text typed into the notes, the second the call.
-        {"Esc twice in the notes",
-         [](TCallForm *w) {
-             QTest::keyClick(w->NotesDBMemo, Qt::Key_Escape);
-             EXPECT_TRUE(w->isVisible());
-             EXPECT_EQ(w->NotesDBMemo->toPlainText(), "");
-             QTest::keyClick(w->NotesDBMemo, Qt::Key_Escape);
+        // Esc cancels and closes wherever it is typed, the notes being typed included.
+        {"Esc in the notes", [](TCallForm *w) { QTest::keyClick(w->NotesDBMemo, Qt::Key_Escape); }},
+        {"Esc in the reference", [](TCallForm *w) {
+             QTest::keyClicks(w->CallRefDBEdit, "R1");
+             QTest::keyClick(w->CallRefDBEdit, Qt::Key_Escape);
          }},
         {"Esc in a chooser", [](TCallForm *w) { QTest::keyClick(w->StatusDBLookupCombo, Qt::Key_Escape); }},
         {"the tool bar's close button", [](TCallForm *w) { w->CloseToolButton->click(); }},
