@@ -410,7 +410,10 @@ TKELDMainMDIForm::TKELDMainMDIForm(QWidget *parent) : QMainWindow(parent)
             m_lastTextFocus = nullptr;
         scheduleUpdate();
     });
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { scheduleUpdate(); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        scheduleUpdate();
+        keepHoldingWindowInFront(sub);
+    });
 
     // Short-cuts of the commands come before the focused text field's own keys.
     qApp->installEventFilter(this);
@@ -816,6 +819,26 @@ QMdiSubWindow *TKELDMainMDIForm::addChild(QWidget *window)
     m_mdiArea->setActiveSubWindow(sub);
     scheduleUpdate();
     return sub;
+}
+
+void TKELDMainMDIForm::keepHoldingWindowInFront(QMdiSubWindow *activated)
+{
+    if (!activated || !activated->widget())
+        return;
+    if (activated->widget()->isEnabled()) {
+        m_lastEnabledChild = activated;
+        return;
+    }
+    // A child another window has disabled (the browser while an editor adds a record) takes no
+    // input: a click on it gives the front back to the window that was there, so that what the
+    // user types next goes where it can be typed.
+    QPointer<QMdiSubWindow> back = m_lastEnabledChild;
+    if (!back || back == activated)
+        return;
+    QTimer::singleShot(0, this, [this, back] {
+        if (back && back->widget() && back->widget()->isEnabled())
+            activateChild(back->widget());
+    });
 }
 
 void TKELDMainMDIForm::activateChild(QWidget *window)

@@ -189,6 +189,7 @@ private:
     void runDefault(const QString &name);
     void rebuildWindowMenu();
     void scheduleUpdate();
+    void keepHoldingWindowInFront(QMdiSubWindow *activated);
     void updateEditCommands();
     void applyEnabled(QAction *command, bool byRule);
     QWidget *textTarget() const;
@@ -197,6 +198,7 @@ private:
     bool claimsShortcut(const QKeyCombination &key) const;
 
     QMdiArea *m_mdiArea = nullptr;
+    QPointer<QMdiSubWindow> m_lastEnabledChild;   // the front child that last took input
     QToolBar *m_toolBar = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;

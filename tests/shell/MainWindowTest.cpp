@@ -492,6 +492,36 @@ TEST_F(MainWindowSettings, AStoreThatCannotBeWrittenIsReportedAndTheWindowStillC
     EXPECT_TRUE(prompter->messages.first().text.contains(QStringLiteral("settings")));
 }
 
+// The browser is disabled while an editor adds a record: a click on it leaves the editor in
+// front, and what is typed next goes into the editor.
+TEST_F(MainWindowKeys, ADisabledChildGivesTheFrontBackToTheWindowThatWasThere)
+{
+    QPointer<QWidget> browser, editor;
+    openChild(QStringLiteral("Calls and Actions"), &browser);
+    QLineEdit *typed = openChild(QStringLiteral("Call"), &editor);
+    showActive();
+    browser->setEnabled(false);
+    QMdiSubWindow *editorFrame = form->mdiArea()->activeSubWindow();
+    ASSERT_EQ(editorFrame->widget(), editor.data());
+    typed->setFocus();
+
+    for (QMdiSubWindow *sub : form->mdiArea()->subWindowList())
+        if (sub->widget() == browser)
+            form->mdiArea()->setActiveSubWindow(sub);
+    QTest::qWait(20);
+    EXPECT_EQ(form->mdiArea()->activeSubWindow(), editorFrame);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(typed->text(), QStringLiteral("abc"));
+
+    // Enabled again, it comes to the front as any window does.
+    browser->setEnabled(true);
+    for (QMdiSubWindow *sub : form->mdiArea()->subWindowList())
+        if (sub->widget() == browser)
+            form->mdiArea()->setActiveSubWindow(sub);
+    QTest::qWait(20);
+    EXPECT_EQ(form->mdiArea()->activeSubWindow()->widget(), browser.data());
+}
+
 TEST_F(MainWindowKeys, CommandKeysComeBeforeTheFocusedTextField)
 {
     QLineEdit *edit = openChild(QStringLiteral("Calls and Actions"), &form->CallsActionsForm);
