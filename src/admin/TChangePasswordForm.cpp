@@ -3,6 +3,7 @@
 
 #include "Catalog.h"
 #include "DbError.h"
+#include "FormParts.h"
 #include "Prompter.h"
 
 #include <QFormLayout>
@@ -17,7 +18,7 @@ QLineEdit *passwordEdit(const QString &objectName, const QString &accessible, QW
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setAccessibleName(accessible);
-    edit->setEchoMode(QLineEdit::Password);
+    FormParts::hideAsStars(edit);
     edit->setMaxLength(TChangePasswordForm::kMaxLength);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('*')) *
                               TChangePasswordForm::kMaxLength + 16);

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -232,6 +233,12 @@ BusySaving::~BusySaving()
 {
     for (auto it = m_datasets.crbegin(); it != m_datasets.crend(); ++it)
         (*it)->enableControls();
+}
+
+void hideAsStars(QLineEdit *edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }
 
 } // namespace FormParts

@@ -15,6 +15,7 @@ class Engine;
 class QAction;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QObject;
 class QPushButton;
 class QToolButton;
@@ -83,6 +84,9 @@ QToolButton *findToolButton(QWidget *parent, std::function<void()> click);
 QToolButton *closeToolButton(QWidget *parent, std::function<void()> click);
 // A window's title shown in its tool bar or heading: bold, a third larger than the text.
 QLabel *titleLabel(const QString &text, QWidget *parent);
+
+// A password edit: what is typed shows as one "*" a character, whatever the style's own mark.
+void hideAsStars(QLineEdit *edit);
 
 // A push button with its caption ("&Done"), named for assistive technology by the caption
 // without its accelerator ("Done").

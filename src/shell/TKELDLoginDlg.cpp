@@ -1,5 +1,7 @@
 #include "TKELDLoginDlg.h"
 
+#include "FormParts.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -31,7 +33,7 @@ TKELDLoginDlg::TKELDLoginDlg(QWidget *parent) : QDialog(parent)
     UserNameEdit->setAccessibleName(QStringLiteral("User Name"));
     PasswordEdit = new QLineEdit;
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
-    PasswordEdit->setEchoMode(QLineEdit::Password);
+    FormParts::hideAsStars(PasswordEdit);
     PasswordEdit->setAccessibleName(QStringLiteral("Password"));
     auto *userLabel = new QLabel(QStringLiteral("&User Name:"));
     userLabel->setBuddy(UserNameEdit);

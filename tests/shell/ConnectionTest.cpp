@@ -1,3 +1,4 @@
+#include <QTest>
 #include "DatabaseConnection.h"
 #include "Dataset.h"
 #include "LinkFile.h"
@@ -187,6 +188,10 @@ TEST(LoginDialog, StartsWithTheAccountNameAndHidesThePassword)
     EXPECT_EQ(dialog.UserNameEdit->text(), TKELDLoginDlg::operatingSystemUserName());
     EXPECT_EQ(dialog.PasswordEdit->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(dialog.PasswordEdit->text().isEmpty());
+    // Each character typed shows as "*".
+    dialog.show();
+    QTest::keyClicks(dialog.PasswordEdit, QStringLiteral("pw1"));
+    EXPECT_EQ(dialog.PasswordEdit->displayText(), QStringLiteral("***"));
 }
 
 } // namespace
