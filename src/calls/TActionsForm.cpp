@@ -136,6 +136,9 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
                                                      QStringLiteral("PhoneExternal"));
     EmailDBText = EditorParts::addDisplayRow(displays, 1, 0, page, tr("Email:"), action,
                                              QStringLiteral("Email"));
+    // Room for an address as people have them, not the start of one.
+    EmailDBText->setMinimumWidth(EmailDBText->fontMetrics().horizontalAdvance(
+        QStringLiteral("firstname.lastname@organisation-name.example")));
     OrgPhoneDBText = EditorParts::addDisplayRow(displays, 2, 0, page, tr("Org Phone:"), action,
                                                 QStringLiteral("OrgPhoneLookUp"));
     InputDateDBText = EditorParts::addDisplayRow(displays, 3, 0, page, tr("When Input:"), action,

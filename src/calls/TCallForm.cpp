@@ -191,6 +191,9 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     ActionsDBGridPlus->setAccessibleName(tr("Actions"));
     ActionsDBGridPlus->setReadOnly(true);
     ActionsDBGridPlus->setDataSource(dm.ActionsByCallIDDataSource);
+    // A date and time in full, as the dates show in this font, with the cell's margins.
+    const int dateWidth =
+        ActionsDBGridPlus->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 16;
     ActionsDBGridPlus->setColumns({
         GridColumn{QStringLiteral("ActionID"), QString(), 56, true, {}},
         GridColumn{QStringLiteral("ActionOwner"), QString(), 110, true, {}},
@@ -198,9 +201,9 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
         GridColumn{kNotes, QString(), 220, true, {}},
         GridColumn{QStringLiteral("Method"), QString(), 80, true, {}},
         GridColumn{QStringLiteral("Status"), QString(), 70, true, {}},
-        GridColumn{QStringLiteral("InputDate"), QString(), 125, true, {}},
-        GridColumn{QStringLiteral("DueDate"), QString(), 125, true, {}},
-        GridColumn{QStringLiteral("ResolvedDate"), QString(), 125, true, {}},
+        GridColumn{QStringLiteral("InputDate"), QString(), dateWidth, true, {}},
+        GridColumn{QStringLiteral("DueDate"), QString(), dateWidth, true, {}},
+        GridColumn{QStringLiteral("ResolvedDate"), QString(), dateWidth, true, {}},
     });
     ActionsDBGridPlus->setDefaultRowHeight(17);
     ActionsDBGridPlus->setRowSizingAllowed(true);
