@@ -152,10 +152,11 @@ bool ScriptedPrompter::choose(const QString &caption, const QString &prompt,
     return input(caption, prompt, value);
 }
 
-QString ScriptedPrompter::openFileName(const QString &caption, const QString &, const QString &,
-                                       const QString &)
+QString ScriptedPrompter::openFileName(const QString &caption, const QString &folder,
+                                       const QString &, const QString &)
 {
     fileCaptions << caption;
+    fileFolders << folder;
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 

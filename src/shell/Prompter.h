@@ -73,6 +73,7 @@ public:
     QList<std::pair<bool, QString>> inputAnswers;   // input() and choose(): (OK?, text); empty: Cancel
     QStringList fileAnswers;        // open and save dialogs; empty string: Cancel
     QStringList fileCaptions;       // the caption of every open and save dialog, in order
+    QStringList fileFolders;        // where each of them opened, in order
     QList<qint64> colorAnswers;     // empty: Cancel
 
     void message(const QString &text, Kind kind) override;

@@ -165,11 +165,22 @@ void VellomarProgram::reconnect(const QString &linkFile, Engine::Mode mode)
 std::optional<VellomarProgram::ArchiveChoice> VellomarProgram::chooseArchiveFile()
 {
     TKELDMainMDIForm &f = *m_form;
+    // Where archives are likely to be: beside the last one viewed, else beside the live
+    // database (a folder "database" under the working folder, where one is, or the working
+    // folder itself, when neither is known).
+    QString folder = m_lastArchiveFolder;
+    if (folder.isEmpty() && m_connection.engine() && !m_connection.isReadOnly())
+        folder = QFileInfo(m_connection.engine()->connectionInfo().dataSource).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::current().exists(QStringLiteral("database"))
+                     ? QDir::current().absoluteFilePath(QStringLiteral("database"))
+                     : QDir::currentPath();
     const QString chosen = Prompter::instance().openFileName(
-        QStringLiteral("View Archive"), QDir::current().filePath(QStringLiteral("database")),
+        QStringLiteral("View Archive"), folder,
         QStringLiteral("Database Files (*.vdb);;All Files (*)"), QStringLiteral("vdb"));
     if (chosen.isEmpty())
         return std::nullopt;
+    m_lastArchiveFolder = QFileInfo(chosen).absolutePath();
     // The workgroup of the settings, or else the live connection's.
     QString systemDb = f.Session.SystemDb;
     if (systemDb.isEmpty() && m_connection.engine())

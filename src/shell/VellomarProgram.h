@@ -54,6 +54,7 @@ private:
     void reconnect(const QString &linkFile, Engine::Mode mode);
 
     QString m_programPath;
+    QString m_lastArchiveFolder;   // where View Archive's dialog opens next
     std::unique_ptr<TKELDMainMDIForm> m_form;
     DatabaseConnection m_connection;
     std::unique_ptr<TDataModule1> m_dataModule;

@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -127,6 +129,8 @@ TEST_F(Startup, ArchiveOpensReadOnlyAndLiveDataComesBack)
     prompter->fileAnswers = {archive};
     program->ViewArchiveActionExecute();
     EXPECT_TRUE(prompter->texts().isEmpty()) << prompter->texts().join(u'|').toStdString();
+    // The dialog opened beside the live database.
+    EXPECT_EQ(prompter->fileFolders, QStringList{QFileInfo(db.databasePath()).absolutePath()});
     EXPECT_TRUE(program->connection().isReadOnly());
     EXPECT_EQ(program->form().windowTitle(), QStringLiteral("Vellomar Viewing ") + archive + QStringLiteral(" Read Only"));
     EXPECT_TRUE(program->form().action(QStringLiteral("ReOpenMainDBAction"))->isVisible());
@@ -147,11 +151,17 @@ TEST_F(Startup, ArchiveOpensReadOnlyAndLiveDataComesBack)
     junk.open(QIODevice::WriteOnly);
     junk.write(QByteArray(8192, 'x'));
     junk.close();
-    prompter->fileAnswers = {db.path(QStringLiteral("junk.vdb"))};
+    QDir(db.path(QString())).mkdir(QStringLiteral("old"));
+    const QString junkPath = db.path(QStringLiteral("old/junk.vdb"));
+    QFile::rename(db.path(QStringLiteral("junk.vdb")), junkPath);
+    prompter->fileAnswers = {junkPath, QString()};
     program->ViewArchiveActionExecute();
     ASSERT_EQ(prompter->texts().size(), 1);
     EXPECT_TRUE(prompter->texts().first().contains(QStringLiteral("not a database"))) << prompter->texts().first().toStdString();
     EXPECT_FALSE(program->connection().isOpen());
+    // The next time, beside the archive chosen last.
+    program->ViewArchiveActionExecute();
+    EXPECT_EQ(prompter->fileFolders.last(), QFileInfo(junkPath).absolutePath());
 }
 
 } // namespace
