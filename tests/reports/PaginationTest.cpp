@@ -3,6 +3,7 @@
 #include "ReportLine.h"
 #include "ReportPageFrame.h"
 #include "ReportValueFormat.h"
+#include "TextMeasurer.h"
 
 namespace {
 
@@ -74,6 +75,51 @@ TEST_F(PaginationTest, DetailsFlowOntoNewPagesUnderARepeatedHeaderAboveTheFooter
     const TextItem *r80 = findText(report.page(2), QStringLiteral("R80"));
     ASSERT_TRUE(end && r80);
     EXPECT_NEAR(end->box.top(), r80->box.bottom(), 0.01);
+}
+
+// Groups of four calls under a 20 pt header: seven fill 700 of a page's 720 points, and the
+// eighth header, which would fit, goes to the next page with its first call rather than stand
+// alone at the foot of the page.
+TEST_F(PaginationTest, AGroupHeaderGoesToThePageOfTheBandAfterIt)
+{
+    addCalls(40);
+    ReportDefinition d = listOfCalls();
+    ReportGroup &four = d.addGroup(QStringLiteral("Four"), [](const ReportContext &c) {
+        return QVariant((c.value(QStringLiteral("CallID")).toInt() - 1) / 4);
+    });
+    four.header().setHeight(20);
+    four.header().addLabel(QStringLiteral("Group"), {0, 0, 100, 20});
+    const RenderedReport report = render(d);
+    ASSERT_EQ(report.pageCount(), 2);
+    for (int p = 0; p < report.pageCount(); ++p) {
+        QStringList body;
+        for (const PagePrimitive &item : report.page(p).items())
+            if (const auto *t = std::get_if<TextItem>(&item);
+                t && (t->text == QLatin1String("Group") || t->text.startsWith(u'R')))
+                body << t->text;
+        ASSERT_FALSE(body.isEmpty());
+        EXPECT_NE(body.last(), QStringLiteral("Group")) << "page " << p + 1;
+        EXPECT_EQ(body.first(), QStringLiteral("Group")) << "page " << p + 1;
+    }
+}
+
+// A text too long for its column is cut with an ellipsis; a CSV export still has it whole.
+TEST_F(PaginationTest, TextCutAtItsColumnEndsInAnEllipsis)
+{
+    const QString longRef = QStringLiteral("WIDE REFERENCE MMMMM");   // 20 letters, 100 pt column
+    addCall({longRef, QString(), QString(),
+             QDateTime(QDate(2004, 3, 1), QTime(9, 0)), std::nullopt, QString()});
+    ReportDefinition d = listOfCalls();
+    const RenderedReport report = render(d);
+    const TextItem *cut = findText(report.page(0), longRef);
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->lines.size(), 1);
+    EXPECT_TRUE(cut->lines[0].endsWith(QChar(0x2026))) << cut->lines[0].toStdString();
+    EXPECT_TRUE(longRef.startsWith(cut->lines[0].chopped(1)));
+    EXPECT_GT(cut->lines[0].size(), 3);
+    TextMeasurer measurer;
+    EXPECT_LE(measurer.width(cut->lines[0], cut->font), cut->box.width());
+    EXPECT_EQ(report.csv().rows.at(0).at(0), longRef);
 }
 
 TEST_F(PaginationTest, ASummaryThatDoesNotFitGoesToAPageOfItsOwn)

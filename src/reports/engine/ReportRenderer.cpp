@@ -131,7 +131,7 @@ private:
                 }
             }
             for (size_t g = breakAt; g < n; ++g)
-                printHeader(*groups()[g]);
+                printHeader(*groups()[g], g + 1 < n ? groups()[g + 1]->header() : m_definition.detail());
             keys = std::move(newKeys);
             m_aggregates.addRow(m_context);
             printDetail(true);
@@ -158,11 +158,13 @@ private:
             printDetail(false);
     }
 
-    void printHeader(const ReportGroup &group)
+    // A group header never ends a page alone: it goes where the band that follows it (the next
+    // group's header, or the row's detail) fits after it.
+    void printHeader(const ReportGroup &group, const ReportBand &next)
     {
         if (group.startsOnNewPage() && m_flow.pageHasBody())
             m_flow.newPage();
-        placeUnit(group.header());
+        placeUnit(group.header(), true, unitHeight(next));
     }
 
     // Footers from the innermost group out to the given one; each group's aggregates restart
@@ -210,15 +212,17 @@ private:
     // Prints the band with its children; false when it does not print for this row. The band
     // the CSV export takes its lines from adds one when it prints, unless told otherwise (the
     // detail printed once over no rows).
-    bool placeUnit(const ReportBand &band, bool exported = true)
+    bool placeUnit(const ReportBand &band, bool exported = true, double keepWithNext = 0)
     {
         std::vector<LaidOutBand> unit = layOutUnit(band);
         if (unit.empty())
             return false;
-        // Room for the footer the band keeps with, as it would print for this row.
-        const double reserve = band.keepWithFooterOf().isEmpty()
-                                   ? 0
-                                   : unitHeight(m_definition.findGroup(band.keepWithFooterOf())->footer());
+        // Room for the footer the band keeps with, as it would print for this row, and for the
+        // band it keeps with.
+        const double reserve =
+            keepWithNext + (band.keepWithFooterOf().isEmpty()
+                                ? 0
+                                : unitHeight(m_definition.findGroup(band.keepWithFooterOf())->footer()));
         for (const LaidOutBand &b : unit)
             remember(b);
         m_flow.placeUnit(std::move(unit), reserve);

@@ -142,6 +142,28 @@ QString ReportText::pageText(int page, int pageCount) const
     return text;
 }
 
+QString ReportText::elided(const QString &line, TextMeasurer &measurer) const
+{
+    const double room = m_rect.width();
+    if (room <= 0 || measurer.width(line, m_font) <= room)
+        return line;
+    static const QString ellipsis(QChar(0x2026));
+    // The longest start that fits with the ellipsis after it.
+    qsizetype fits = 0;
+    qsizetype tooLong = line.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (measurer.width(line.left(middle) + ellipsis, m_font) <= room)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    // Never half of a surrogate pair.
+    if (fits > 0 && line.at(fits - 1).isHighSurrogate())
+        --fits;
+    return line.left(fits) + ellipsis;
+}
+
 TextItem ReportText::layOutText(const QString &text, TextMeasurer &measurer) const
 {
     TextItem item;
@@ -151,7 +173,14 @@ TextItem ReportText::layOutText(const QString &text, TextMeasurer &measurer) con
     item.colour = m_colour;
     item.alignment = m_alignment;
     item.lineHeight = measurer.lineHeight(m_font);
-    item.lines = wordWrap() ? measurer.wrap(text, m_font, m_rect.width()) : TextMeasurer::paragraphs(text);
+    if (wordWrap()) {
+        item.lines = measurer.wrap(text, m_font, m_rect.width());
+    } else {
+        // A line too long for its column ends in an ellipsis, never in half a letter.
+        item.lines = TextMeasurer::paragraphs(text);
+        for (QString &line : item.lines)
+            line = elided(line, measurer);
+    }
     if (m_grows)
         item.box.setHeight(std::max(m_rect.height(), item.lineHeight * double(item.lines.size())));
     return item;

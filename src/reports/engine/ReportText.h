@@ -67,6 +67,9 @@ public:
     TextItem layOutText(const QString &text, TextMeasurer &measurer) const;
 
 private:
+    // The line as it fits its box on one line: whole, or cut with an ellipsis at its end.
+    QString elided(const QString &line, TextMeasurer &measurer) const;
+
     ReportText(Source source, const QString &text, const QRectF &rect);
 
     Source m_source;
