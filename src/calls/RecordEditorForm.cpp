@@ -200,6 +200,12 @@ void RecordEditorForm::reloadUserFieldLabels()
 void RecordEditorForm::refreshPosition()
 {
     RecordPositionLabel->refresh();
+    // In view mode the values are there to be read: a long one shows from its start, where
+    // an edit would show the end its cursor was left at.
+    if (!m_adding)
+        for (QWidget *w : std::as_const(m_modeControls))
+            if (auto *edit = qobject_cast<DBEdit *>(w))
+                edit->setCursorPosition(0);
 }
 
 void RecordEditorForm::CancelButtonClick()

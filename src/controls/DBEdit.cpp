@@ -43,12 +43,9 @@ void DBEdit::showField()
     }
     if (maxLength() != length)
         setMaxLength(length);
-    // Re-setting the same text would move the cursor to the end under the user's hands. A value
-    // shown afresh is shown from its start, as it is read; a long one no longer shows only its end.
-    if (text() != shown) {
+    // Re-setting the same text would move the cursor to the end under the user's hands.
+    if (text() != shown)
         setText(shown);
-        setCursorPosition(0);
-    }
 }
 
 void DBEdit::updateEditability()

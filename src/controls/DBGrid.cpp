@@ -67,7 +67,14 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            combo->setCurrentText(index.data(Qt::EditRole).toString());
+            // The list's own entry, so that Up and Down step from it: an editable list given
+            // only its text stays on its first entry, where Up goes nowhere.
+            const QString text = index.data(Qt::EditRole).toString();
+            const int entry = combo->findText(text, Qt::MatchFixedString);
+            if (entry >= 0)
+                combo->setCurrentIndex(entry);
+            else
+                combo->setCurrentText(text);
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);

@@ -353,6 +353,8 @@ TEST_F(CallEditor, APostTheEngineRefusesKeepsTheRowAndTheWindow)
 
 TEST_F(CallEditor, ViewModeIsReadOnlyAndMovesBetweenCallsFromTheKeyboard)
 {
+    e->execute("UPDATE tblCall SET CallRef = 'REFERENCE-0123456789' WHERE CallID = 2");
+    calls().requery();
     TCallForm *w = openViewing();
     EXPECT_EQ(w->RecordPositionLabel->text(), "1/2");
     EXPECT_TRUE(w->CloseCallButton->isVisibleTo(w));
@@ -370,6 +372,9 @@ TEST_F(CallEditor, ViewModeIsReadOnlyAndMovesBetweenCallsFromTheKeyboard)
 
     QTest::keyClick(w->NotesDBMemo, Qt::Key_Period, Qt::ControlModifier);
     EXPECT_EQ(w->RecordPositionLabel->text(), "2/2");
+    // A long reference reads from its start.
+    EXPECT_EQ(w->CallRefDBEdit->text(), "REFERENCE-0123456789");
+    EXPECT_EQ(w->CallRefDBEdit->cursorPosition(), 0);
     QTest::keyClick(w->CancelButton, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(calls().recNo(), 1);
     QTest::keyClick(w->NotesDBMemo, Qt::Key_Greater, Qt::ControlModifier | Qt::ShiftModifier);

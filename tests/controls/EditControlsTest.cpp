@@ -164,15 +164,6 @@ TEST_F(EditControls, ShowsDisplayTextBrowsingAndPlainTextEditing)
     // and it follows the record
     ds->next();
     EXPECT_EQ(edit->text(), "");
-
-    // A value too long for its box shows from its start, as it is read.
-    auto *name = add<DBEdit>("OrganizationName");
-    name->setFixedWidth(40);
-    showWindow();
-    for (int i = 0; i < 3; ++i) {
-        ds->next();
-        EXPECT_EQ(name->cursorPosition(), 0) << name->text().toStdString();
-    }
 }
 
 TEST_F(EditControls, RefusedTextIsDroppedAndTheFieldKeepsItsValue)

@@ -219,6 +219,22 @@ TEST_F(Grid, ColumnsShowFieldsByType)
     EXPECT_EQ(m.data(picked).toString(), was ? "True" : "False");
     EXPECT_TRUE(grid.model()->setData(picked, was ? "False" : "True", Qt::EditRole));
     EXPECT_EQ(ds->field("IsDefault").asBoolean(), !was);
+
+    // Its drop-down list opens on the cell's own entry, so that Up and Down step from there
+    // (an editable list given only the text stays on its first entry, and Up goes nowhere).
+    grid.show();
+    for (const char *value : {"True", "False"}) {
+        ASSERT_TRUE(grid.model()->setData(picked, QString::fromLatin1(value), Qt::EditRole));
+        grid.setCurrentIndex(picked);
+        grid.edit(picked);
+        auto *list = grid.findChild<QComboBox *>();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->currentText(), QString::fromLatin1(value));
+        EXPECT_EQ(list->currentIndex(), list->findText(QString::fromLatin1(value))) << value;
+        grid.closePersistentEditor(picked);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Grid, EditingACellEditsTheRecordOrReportsTheError)
