@@ -231,8 +231,20 @@ BusySaving::BusySaving(std::initializer_list<Dataset *> datasets)
 
 BusySaving::~BusySaving()
 {
-    for (auto it = m_datasets.crbegin(); it != m_datasets.crend(); ++it)
-        (*it)->enableControls();
+    // Resuming makes the bound controls read their rows again, which may fail as the save did
+    // (a connection gone). Nothing may leave a destructor: every dataset is resumed, and a
+    // failure here is only logged, the error already on its way (or the next command) being
+    // the one the user is shown.
+    for (auto it = m_datasets.crbegin(); it != m_datasets.crend(); ++it) {
+        try {
+            (*it)->enableControls();
+        } catch (const std::exception &e) {
+            qWarning("Resuming the controls of %s failed: %s",
+                     qPrintable((*it)->objectName()), e.what());
+        } catch (...) {
+            qWarning("Resuming the controls of %s failed", qPrintable((*it)->objectName()));
+        }
+    }
 }
 
 void hideAsStars(QLineEdit *edit)

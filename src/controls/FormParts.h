@@ -108,7 +108,7 @@ ListQuery makeListQuery(Engine *engine, QObject *owner, const char *queryName,
 QString userFieldLabelSql(const QString &category);
 
 // The hourglass and suspended displays of the given datasets while a window saves or re-reads;
-// both come back however the work ends.
+// both come back however the work ends, and the destructor never throws.
 class BusySaving
 {
 public:

@@ -1,6 +1,7 @@
 #include "ControlColors.h"
 #include "DBCheck.h"
 #include "DBEdit.h"
+#include "FormParts.h"
 #include "DBLookupCombo.h"
 #include "DBMemo.h"
 #include "DBNavigator.h"
@@ -222,6 +223,23 @@ TEST_F(EditControls, RefusedTextIsDroppedAndTheFieldKeepsItsValue)
         ds->cancel();
     }
     EXPECT_EQ(stored("OrgReference").toString(), "ACM");
+}
+
+// A save that fails while the displays are suspended: resuming them fails too (the rows cannot
+// be read again), and the first error still reaches its handler; nothing aborts the program.
+TEST_F(EditControls, ResumingAfterAFailedSaveNeverThrowsFromTheGuard)
+{
+    ds->close();
+    QObject::connect(ds.get(), &Dataset::dataSetChanged, ds.get(),
+                     [] { throw DbError(QStringLiteral("server closed the connection")); });
+    try {
+        FormParts::BusySaving busy{ds.get()};
+        ds->open();   // seen by the controls only when they resume
+        throw DbError(QStringLiteral("the save failed"));
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("the save failed"));
+    }
+    EXPECT_FALSE(ds->controlsDisabled());
 }
 
 TEST_F(EditControls, EscapeDropsTypedTextThenGoesToTheWindow)
