@@ -343,6 +343,11 @@ void Dataset::readFirst()
     endStream();
     m_rows.clear();
     m_loaded = 0;
+    // Nothing counts until the rows are read again: a read that fails leaves an empty list that
+    // views can paint, never a count of rows that are gone.
+    m_count = 0;
+    m_current = -1;
+    m_bof = m_eof = true;
     m_calcCache.clear();
     clearLookupCaches();
     ++m_generation;
@@ -709,7 +714,7 @@ void Dataset::requery()
     requireBrowse();
     useStatement(selectSql());
     applyMasterValues();
-    readFirst();
+    readAgain([this] { readFirst(); });
     m_current = m_count > 0 ? 0 : -1;
     m_bof = true;
     m_eof = m_count == 0;
@@ -718,11 +723,26 @@ void Dataset::requery()
         afterScroll(*this);
 }
 
+void Dataset::readAgain(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (...) {
+        // The rows are gone (readFirst() left the list empty): the views learn so before the
+        // error goes on to the caller, and nothing they do with that news may replace it.
+        try {
+            changed(true);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 void Dataset::refresh()
 {
     requireActive();
     requireBrowse();
-    rereadKeepingCurrent();
+    readAgain([this] { rereadKeepingCurrent(); });
     changed(true);
     if (afterScroll)
         afterScroll(*this);
@@ -1052,7 +1072,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
     bool reread = false;
     for (int attempt = 0; !row && m_listMoved && !m_forwardOnly && attempt < kLocateRereads;
          ++attempt) {
-        rereadKeepingCurrent();
+        readAgain([this] { rereadKeepingCurrent(); });
         reread = true;
         m_listMoved = false;
         row = findRow(f, typed);

@@ -204,6 +204,8 @@ private:
     QVariantMap bindings() const;
     void readFirst();
     void rereadKeepingCurrent();        // refresh() without its notifications
+    // Runs a re-read; when it fails the views are told the list is empty, and the error goes on.
+    void readAgain(const std::function<void()> &read);
     void refineTypes();
     void ensureRow(int row);
     void readBlock(int block);

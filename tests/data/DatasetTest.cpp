@@ -269,6 +269,35 @@ TEST_F(DatasetTest, LocateInALargeResultLandsOnTheFirstRowHoldingTheValue)
     EXPECT_EQ(orgs.recNo(), 7);
 }
 
+// A list re-read while its table is gone (renamed from outside, a server gone): the list is
+// empty rather than half there, its views are told, a row they still paint reads as nothing,
+// and the next re-read once the table is back brings the rows again.
+TEST_F(DatasetTest, AFailedRereadLeavesAnEmptyListItsViewsCanRead)
+{
+    addManyOrgs(300);
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "refresh" : "requery");
+        Dataset reports(e.get());
+        reports.setSql(QStringLiteral("SELECT * FROM tblReport ORDER BY ReportID"));
+        reports.open();
+        const int listed = reports.recordCount();
+        ASSERT_GT(listed, 3);
+        reports.setRecNo(3);
+        QSignalSpy told(&reports, &Dataset::dataSetChanged);
+        db.runAsOwner(*e, QStringLiteral("ALTER TABLE tblReport RENAME TO tblReportAway"));
+        EXPECT_THROW(refresh ? reports.refresh() : reports.requery(), DbError);
+        EXPECT_EQ(reports.recordCount(), 0);
+        EXPECT_TRUE(reports.isEmpty());
+        EXPECT_EQ(reports.recNo(), 0);
+        EXPECT_GE(told.count(), 1);
+        const Field &name = reports.field(QStringLiteral("ReportName"));
+        EXPECT_TRUE(reports.valueAt(2, name).isNull());   // a row a view had painted
+        db.runAsOwner(*e, QStringLiteral("ALTER TABLE tblReportAway RENAME TO tblReport"));
+        EXPECT_NO_DB_ERROR(reports.requery());
+        EXPECT_EQ(reports.recordCount(), listed);
+    }
+}
+
 TEST_F(DatasetTest, PostWritesOneRowAndAFailedPostKeepsTheEdit)
 {
     Dataset orgs(e.get());
