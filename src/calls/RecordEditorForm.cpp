@@ -200,12 +200,17 @@ void RecordEditorForm::reloadUserFieldLabels()
 void RecordEditorForm::refreshPosition()
 {
     RecordPositionLabel->refresh();
+    if (!m_adding)
+        showEditsFromTheirStart();
+}
+
+void RecordEditorForm::showEditsFromTheirStart()
+{
     // In view mode the values are there to be read: a long one shows from its start, where
     // an edit would show the end its cursor was left at.
-    if (!m_adding)
-        for (QWidget *w : std::as_const(m_modeControls))
-            if (auto *edit = qobject_cast<DBEdit *>(w))
-                edit->setCursorPosition(0);
+    for (QWidget *w : std::as_const(m_modeControls))
+        if (auto *edit = qobject_cast<DBEdit *>(w))
+            edit->setCursorPosition(0);
 }
 
 void RecordEditorForm::CancelButtonClick()

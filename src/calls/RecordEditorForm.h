@@ -117,6 +117,7 @@ protected:
 
 private:
     void windowClosed();
+    void showEditsFromTheirStart();
 
     Place m_place;
     DataSource *m_source;

@@ -44,8 +44,7 @@ LaidOutBand LaidOutBand::layOut(const ReportBand &band, const ReportContext &con
         }
         PagePrimitive primitive = control->layOut(context, measurer);
         if (text)
-            out.m_texts.emplace_back(control.get(),
-                                     text->exportText(context, std::get<TextItem>(primitive).text));
+            out.m_texts.emplace_back(control.get(), std::get<TextItem>(primitive).text);
         const QRectF design = control->rect();
         const double growth = std::max(0.0, boundsOf(primitive).height() - design.height());
         placed.push_back({Item{std::move(primitive), text && text->isPageNumber() ? text : nullptr},

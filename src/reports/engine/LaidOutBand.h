@@ -13,8 +13,7 @@ class ReportText;
 class TextMeasurer;
 
 // One printing of a band: its primitives with x on the paper and y from the band's top, the
-// height it takes, and the text each of its text controls gives a CSV export (as printed, dates
-// in one fixed form; empty for a hidden one).
+// height it takes, and the text each of its text controls printed (empty for a hidden one).
 //
 // A growing text pushes down the controls that start below its designed bottom and makes the
 // band taller by as much as it grew.

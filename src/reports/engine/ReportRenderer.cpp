@@ -254,11 +254,14 @@ private:
     }
 
     // The texts a CSV row takes from the bands printed before it.
+    // Taken right after the band is laid out, with the context still on the row it printed: the
+    // CSV's own form of the text (a date in one fixed form) is worked out for its columns only.
     void remember(const LaidOutBand &band)
     {
         for (const auto &[control, text] : band.printedTexts())
             if (m_csvControls.contains(control))
-                m_lastPrinted.insert(control, text);
+                m_lastPrinted.insert(control, static_cast<const ReportText *>(control)
+                                                  ->exportText(m_context, text));
     }
 
     const ReportDefinition &m_definition;
@@ -269,7 +272,8 @@ private:
     TextMeasurer m_measurer;
     PageFlow m_flow;
     CsvSource m_csvSource;
-    QSet<const ReportControl *> m_csvControls;   // those whose last printed text a row takes
+    QSet<const ReportControl *> m_csvControls;   // those whose last printed text a row takes:
+                                                 // texts, as csvSource() checks
     CsvTable m_csv;
     QHash<const ReportControl *, QString> m_lastPrinted;
 };
