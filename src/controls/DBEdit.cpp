@@ -1,5 +1,7 @@
 #include "DBEdit.h"
 
+#include "SlotFailure.h"
+
 #include "ControlColors.h"
 #include "Field.h"
 
@@ -20,7 +22,8 @@ DBEdit::DBEdit(QWidget *parent)
                       [this](const QString &message) { emit writeFailed(message); }})
 {
     // Before a post: a refused text throws on to whoever posts.
-    connect(&m_link, &FieldDataLink::updateData, this, &DBEdit::updateField);
+    connect(&m_link, &FieldDataLink::updateData, this,
+            [this] { SlotFailure::keep([this] { updateField(); }); });
     connect(this, &QLineEdit::textEdited, this, [this] { m_text.textChanged(); });
     followField();
 }

@@ -1,5 +1,7 @@
 #include "DBMemo.h"
 
+#include "SlotFailure.h"
+
 #include "ControlColors.h"
 #include "Field.h"
 
@@ -29,7 +31,9 @@ DBMemo::DBMemo(QWidget *parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
 
-    connect(&m_link, &FieldDataLink::updateData, this, &DBMemo::updateField);
+    // Before a post: a refused text throws on to whoever posts.
+    connect(&m_link, &FieldDataLink::updateData, this,
+            [this] { SlotFailure::keep([this] { updateField(); }); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
             m_text.textChanged();

@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DataSource.h"
+#include "SlotFailure.h"
 #include "SqlDialect.h"
 #include "SqlOrderBy.h"
 
@@ -289,13 +290,9 @@ void Dataset::masterMoved()
         return;
     if (const Dataset *master = m_master ? m_master->dataset() : nullptr; master && master->m_displayOnly)
         return;   // the master's lookup values were re-read, not its rows
+    // Left empty when it cannot be read; whoever moved the master hears why.
     m_inMasterRequery = true;
-    try {
-        requery();
-    } catch (...) {
-        m_inMasterRequery = false;
-        throw;
-    }
+    SlotFailure::keep([this] { requery(); });
     m_inMasterRequery = false;
 }
 
@@ -698,6 +695,7 @@ void Dataset::close()
     if (!controlsDisabled()) {
         emit activeChanged(false);
         emit stateChanged(m_state);
+        SlotFailure::rethrow();
     } else {
         m_pendingRows = true;
     }
@@ -1321,7 +1319,7 @@ Field &Dataset::addLookupField(const QString &name, const QString &keyField, Dat
             m_calcCache.clear();
             const bool was = m_displayOnly;
             m_displayOnly = true;
-            changed(true);
+            SlotFailure::keep([this] { changed(true); });
             m_displayOnly = was;
         });
     }
@@ -1371,6 +1369,7 @@ void Dataset::setFieldValue(Field &f, const QVariant &value)
             if (other->m_kind == Field::Kind::Lookup &&
                 other->m_keyField.compare(f.m_name, Qt::CaseInsensitive) == 0)
                 emit fieldChanged(other.get());
+        SlotFailure::rethrow();
     } else {
         m_pendingRecord = true;
     }
@@ -1529,6 +1528,7 @@ void Dataset::post()
     if (!isEditing())
         return;
     emit updateDataRequested();   // controls write what they hold, even while suspended
+    SlotFailure::rethrow();       // one they could not write
     if (beforePost)
         beforePost(*this);
     if (m_state == State::Insert)
@@ -1743,6 +1743,7 @@ void Dataset::changed(bool rows)
     if (rows)
         emit dataSetChanged();
     emit recordChanged();
+    SlotFailure::rethrow();
 }
 
 void Dataset::disableControls() { ++m_disabled; }
@@ -1763,4 +1764,5 @@ void Dataset::enableControls()
     }
     if (rows || record)
         emit recordChanged();
+    SlotFailure::rethrow();
 }

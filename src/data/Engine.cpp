@@ -66,6 +66,34 @@ void Engine::open(const ConnectionInfo &info, const QString &user, const QString
     m_info = info;
     m_mode = mode;
     m_open = true;
+    try {
+        applyStatementTimeout(statementTimeout());
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Engine::setStatementTimeout(int seconds)
+{
+    if (seconds < 0)
+        throw DbError(QStringLiteral("A time limit cannot be negative."), DbError::Kind::Usage);
+    m_statementTimeout = seconds;
+    if (m_open)
+        applyStatementTimeout(seconds);
+}
+
+int Engine::statementTimeout() const
+{
+    return m_statementTimeout.value_or(defaultStatementTimeout());
+}
+
+DbError Engine::timedOut(const QString &engineText) const
+{
+    return DbError(QStringLiteral("The statement ran longer than its time limit of %1 second(s) "
+                                  "and was stopped (%2); the database is as it was before it.")
+                       .arg(statementTimeout())
+                       .arg(engineText.trimmed()));
 }
 
 void Engine::close()
@@ -278,3 +306,5 @@ QString Engine::withoutTrailingSemicolon(const QString &nativeSql)
         --end;
     return nativeSql.left(end);
 }
+
+DbError Engine::errorOf(const QSqlQuery &query) const { return describeError(query.lastError()); }

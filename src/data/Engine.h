@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One connection to the call-logging database, opened for one user. The program's SQL is
@@ -56,6 +57,18 @@ public:
     QSqlQuery select(const QString &jetSql, const QVariantMap &params = {});
     // A statement already in the engine's dialect, with the same binding and error rules.
     QSqlQuery run(const QString &nativeSql, const QVariantMap &params = {});
+
+    // The longest one statement may run, in seconds; 0 for no limit. On the server the limit
+    // holds for each statement (its rows come whole); on a file, where rows are read as the
+    // statement runs, for the statement and the reading of its rows until the next statement
+    // starts. Each engine has its own default (statementTimeout() before any is set): the
+    // server's guards the windows against a statement that would hang them, a file has none,
+    // since its lists read their rows a block at a time for as long as they are open.
+    void setStatementTimeout(int seconds);
+    int statementTimeout() const;
+
+    // The engine's message for a query whose rows could not all be read.
+    DbError errorOf(const QSqlQuery &query) const;
 
     // The text of a query stored in the database, in the program's dialect.
     QString savedQuerySql(const QString &name);
@@ -139,6 +152,12 @@ protected:
     // Whether a statement without parameters is prepared too; a server engine may run it as
     // it stands (one round trip, and statements that cannot be prepared, such as GRANT).
     virtual bool preparesEveryStatement() const { return true; }
+    // The limit of statementTimeout() when none was set, and its taking effect on the open
+    // connection (0: none).
+    virtual int defaultStatementTimeout() const { return 0; }
+    virtual void applyStatementTimeout(int seconds) = 0;
+    // The message of a statement stopped at the limit, around the engine's own text.
+    DbError timedOut(const QString &engineText) const;
 
     QString connectionName() const { return m_connectionName; }
     void setUserName(const QString &name) { m_userName = name; }
@@ -156,4 +175,5 @@ private:
     Mode m_mode = Mode::ReadWriteShared;
     bool m_open = false;
     bool m_inTransaction = false;
+    std::optional<int> m_statementTimeout;
 };

@@ -169,6 +169,9 @@ DbError errorOf(const QSqlError &error)
         return DbError(text, K::Constraint);
     if (state.startsWith(QLatin1String("28")))
         return DbError(text, K::Login);
+    if (state == QLatin1String("55P03"))
+        return DbError(text + QStringLiteral(" (another workstation is changing the same rows; "
+                                             "try again in a moment)"));
     if (state == QLatin1String("42704"))
         return DbError(text, K::NotFound);
     return DbError(text);

@@ -80,6 +80,12 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
         PgConnection::setValue(settings, "connect_timeout", QStringLiteral("10"));
     if (PgConnection::value(settings, "application_name").isEmpty())
         PgConnection::setValue(settings, "application_name", QStringLiteral("Vellomar"));
+    // Ahead of the site's own options, which may set another lock timeout.
+    PgConnection::setValue(settings, "options",
+                           QStringLiteral("-c lock_timeout=%1s %2")
+                               .arg(kLockTimeoutSeconds)
+                               .arg(PgConnection::value(settings, "options"))
+                               .trimmed());
     PgConnection::Settings session = settings;
     if (mode != Mode::ReadWriteShared)
         PgConnection::setValue(session, "options",
@@ -102,6 +108,12 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
                               .arg(check.value(1).toString()),
                           DbError::Kind::NotFound);
         check.finish();
+        m_sessionSettings.clear();
+        QSqlQuery set = PgConnection::run(
+            db, QStringLiteral("SELECT name, setting FROM pg_settings WHERE source = 'session'"));
+        while (set.next())
+            m_sessionSettings.emplace_back(set.value(0).toString(), set.value(1).toString());
+        set.finish();
         readOrigins();
         m_roles = std::make_unique<PostgresRoles>(name, settings, info.systemDb, user);
         setUserName(m_roles->storedName(user));
@@ -221,6 +233,24 @@ void PostgresEngine::reconnectIfLost()
         throw DbError(QStringLiteral("The connection to the database server was lost and cannot be "
                                      "made again: %1")
                           .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    restoreSessionSettings();
+}
+
+void PostgresEngine::restoreSessionSettings()
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
+    for (const auto &[name, setting] : m_sessionSettings)
+        PgConnection::run(db, QStringLiteral("SELECT set_config(?, ?, false)"), {name, setting})
+            .finish();
+    applyStatementTimeout(statementTimeout());
+}
+
+void PostgresEngine::applyStatementTimeout(int seconds)
+{
+    PgConnection::run(QSqlDatabase::database(connectionName(), false),
+                      QStringLiteral("SELECT set_config('statement_timeout', ?, false)"),
+                      {QStringLiteral("%1s").arg(seconds)})
+        .finish();
 }
 
 DbError PostgresEngine::describeError(const QSqlError &error) const
@@ -230,6 +260,9 @@ DbError PostgresEngine::describeError(const QSqlError &error) const
             QStringLiteral("The connection to the database server was lost: %1\n"
                            "Nothing of this action was saved; the next one connects again.")
                 .arg(PgConnection::serverText(error)));
+    if (error.nativeErrorCode() == QLatin1String("57014") &&
+        PgConnection::serverText(error).contains(QLatin1String("statement timeout")))
+        return timedOut(PgConnection::serverText(error));
     return PgConnection::errorOf(error);
 }
 

@@ -16,10 +16,16 @@ class PostgresRoles;
 // Results are read whole by the client library, so that a statement may run while another's
 // rows are being read. Read-only, each statement runs in a read-only transaction of its own
 // that is rolled back after it, so that not even a changed setting outlives it. A connection the server dropped is made again before the next
-// statement, unless it was lost inside a transaction.
+// statement, unless it was lost inside a transaction. A statement waits at most
+// kLockTimeoutSeconds for rows another session holds and runs at most statementTimeout().
 class PostgresEngine final : public Engine
 {
 public:
+    // How long a statement waits for a row another session holds, as a file waits for its lock.
+    static constexpr int kLockTimeoutSeconds = 5;
+    // The longest a statement of the windows may run, unless told otherwise.
+    static constexpr int kWindowStatementTimeout = 120;
+
     PostgresEngine();
     ~PostgresEngine() override;
 
@@ -46,6 +52,8 @@ protected:
     void afterStatement() noexcept override;
     bool streamsResults() const override { return false; }
     bool preparesEveryStatement() const override { return isReadOnly(); }
+    int defaultStatementTimeout() const override { return kWindowStatementTimeout; }
+    void applyStatementTimeout(int seconds) override;
 
 private:
     struct Origin {
@@ -58,8 +66,12 @@ private:
     void readOrigins();
     bool connectionLost() const;
     void reconnectIfLost();
+    void restoreSessionSettings();
 
     std::unique_ptr<PostgresRoles> m_roles;
     bool m_inReadOnlyTransaction = false;
     QHash<quint64, Origin> m_origins; // table oid << 16 | column number
+    // What the connection's driver set for the session when it connected (date style, time
+    // zone, encoding), set again on a connection made again.
+    std::vector<std::pair<QString, QString>> m_sessionSettings;
 };

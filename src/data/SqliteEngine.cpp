@@ -290,12 +290,38 @@ DbError SqliteEngine::describeError(const QSqlError &error) const
         return DbError(text + QStringLiteral(": ") + m_lastRefusal, DbError::Kind::Permission);
     if (text.contains(QLatin1String("readonly database")))
         return DbError(text + QStringLiteral(" (the database is open read-only)"), DbError::Kind::ReadOnly);
+    if (statementTimeout() > 0 && text.contains(QLatin1String("interrupted")))
+        return timedOut(text);
     if (text.contains(QLatin1String("database is locked")))
         return DbError(text + QStringLiteral(" (another workstation is writing to it; try again in "
                                              "a moment)"));
     if (text.contains(QLatin1String("constraint failed")) || text.contains(QLatin1String("cannot be deleted")))
         return DbError(text, DbError::Kind::Constraint);
     return DbError(text);
+}
+
+void SqliteEngine::beforeStatement()
+{
+    if (const int limit = statementTimeout(); limit > 0)
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+}
+
+void SqliteEngine::applyStatementTimeout(int seconds)
+{
+    // The engine asks every few thousand steps of its program; a statement past its deadline
+    // is interrupted, and rolled back as any failed statement is.
+    sqlite3 *handle = handleOf(database());
+    if (!handle)
+        return;
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    sqlite3_progress_handler(handle, seconds > 0 ? 4000 : 0,
+                             seconds > 0 ? &SqliteEngine::pastDeadline : nullptr, this);
+}
+
+int SqliteEngine::pastDeadline(void *self)
+{
+    return std::chrono::steady_clock::now() > static_cast<SqliteEngine *>(self)->m_deadline ? 1
+                                                                                          : 0;
 }
 
 int SqliteEngine::authorize(void *selfPtr, int action, const char *a1, const char *a2,

@@ -4,6 +4,7 @@
 #include "Permissions.h"
 #include "Workgroup.h"
 
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
@@ -46,6 +47,8 @@ protected:
     Catalog &doCatalog() override;
     QString doSavedQuerySql(const QString &name) override;
     DbError describeError(const QSqlError &error) const override;
+    void beforeStatement() override;
+    void applyStatementTimeout(int seconds) override;
 
 private:
     static int authorize(void *self, int action, const char *a1, const char *a2, const char *db,
@@ -54,4 +57,7 @@ private:
     std::unique_ptr<Workgroup> m_workgroup;
     Permissions::Access m_access = Permissions::Access::ReadOnly;
     QString m_lastRefusal;
+    // While a time limit is set: when the statement under way must stop.
+    std::chrono::steady_clock::time_point m_deadline;
+    static int pastDeadline(void *self);
 };

@@ -111,6 +111,27 @@ TEST_F(AdminCli, QueryPrintsCsvAndCounts)
     EXPECT_TRUE(err.contains(QStringLiteral("readonly"))) << err.toStdString();
 }
 
+// A statement without end is stopped at its time limit, and a write stopped there leaves the
+// file as it was (and its lock to the other workstations).
+TEST_F(AdminCli, QueryStopsAStatementAtItsTimeLimit)
+{
+    create();
+    const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+    EXPECT_EQ(run(QStringList{"query", "--timeout", "1", endless + "SELECT count(*) FROM c"} + conn()), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("time limit of 1 second(s)"))) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"query", "--timeout", "1",
+                              "INSERT INTO tblOrganization (OrganizationName) " + endless +
+                                  "SELECT 'n' || x FROM c"} + conn()), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("time limit"))) << err.toStdString();
+    // Rows printed as they come stop there too.
+    EXPECT_EQ(run(QStringList{"query", "--timeout", "1", endless + "SELECT x FROM c"} + conn()), 1);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("x\n1\n2\n"))) << out.left(40).toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("time limit"))) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"query", "SELECT count(*) AS n FROM tblOrganization"} + conn()), 0);
+    EXPECT_EQ(out, QStringLiteral("n\n0\n"));
+    EXPECT_EQ(run(QStringList{"query", "--timeout", "soon", "SELECT 1"} + conn()), 2);
+}
+
 TEST_F(AdminCli, ManagesUsersAndGroupsWithPasswordsFromPromptsOrEnvironment)
 {
     create();

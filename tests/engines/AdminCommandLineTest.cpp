@@ -42,6 +42,21 @@ protected:
     QString out, err;
 };
 
+// The server stops a statement at the time limit the command gives it.
+TEST_F(ServerAdminCli, QueryStopsAStatementAtItsTimeLimit)
+{
+    ASSERT_EQ(run(QStringList{"create", "--admin", "boss", "--link", udl()} + serverArgs()), 0)
+        << err.toStdString();
+    const QStringList asBoss{"--link", udl(), "--user", "boss"};
+    const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+    EXPECT_EQ(run(QStringList{"query", "--timeout", "1",
+                              "INSERT INTO tblOrganization (OrganizationName) " + endless +
+                                  "SELECT 'n' || x FROM c"} + asBoss), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("time limit of 1 second(s)"))) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"query", "SELECT count(*) AS n FROM tblOrganization"} + asBoss), 0);
+    EXPECT_EQ(out, QStringLiteral("n\n0\n"));
+}
+
 TEST_F(ServerAdminCli, CreatesTheDatabaseOnceAndWorksThroughItsLink)
 {
     ASSERT_EQ(run(QStringList{"create", "--admin", "boss", "--link", udl()} + serverArgs()), 0)

@@ -201,10 +201,45 @@ TEST_F(ServerConnection, UnreachableServersAndWrongDatabasesGiveClearMessages)
 TEST_F(ServerConnection, ALostConnectionFailsOneActionAndTheNextConnectsAgain)
 {
     auto engine = openAsBoss();
+    engine->setStatementTimeout(7);
+    const auto settings = [&] {
+        QSqlQuery q = engine->run(QStringLiteral(
+            "SELECT current_setting('DateStyle'), current_setting('TimeZone'), "
+            "current_setting('client_encoding'), current_setting('statement_timeout'), "
+            "current_setting('lock_timeout')"));
+        QStringList out;
+        if (q.next())
+            for (int i = 0; i < 5; ++i)
+                out << q.value(i).toString();
+        return out;
+    };
+    const QStringList before = settings();
+    EXPECT_EQ(before.mid(3), (QStringList{"7s", "5s"}));
+
     cutOff(*engine);
     EXPECT_DB_ERROR(engine->select(QStringLiteral("SELECT count(*) FROM tblCall")),
                     QStringLiteral("connection to the database server was lost"));
     EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblSysParms")).toInt(), 1);
+    // The new session is set up as the first was: dates read back alike, the same limits.
+    EXPECT_EQ(settings(), before);
+}
+
+// A server that stays out of reach for a while: every command says so, none needs a restart.
+TEST_F(ServerConnection, WhileTheServerIsAwayEachCommandSaysSoAndTheFirstAfterItWorks)
+{
+    auto engine = openAsBoss();
+    const QString allow = QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS %2")
+                              .arg(PgConnection::quoteIdentifier(db->databaseName()));
+    cutOff(*engine);
+    PgConnection::run(db->superuser(QStringLiteral("postgres")), allow.arg(QStringLiteral("false")));
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_DB_ERROR(engine->execute(QStringLiteral(
+                            "INSERT INTO tblOrganization (OrganizationName) VALUES ('Typed')")),
+                        QStringLiteral("connection to the database server was lost"));
+    PgConnection::run(db->superuser(QStringLiteral("postgres")), allow.arg(QStringLiteral("true")));
+    EXPECT_NO_DB_ERROR(engine->execute(
+        QStringLiteral("INSERT INTO tblOrganization (OrganizationName) VALUES ('Typed')")));
+    EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblOrganization")).toInt(), 1);
 }
 
 TEST_F(ServerConnection, AConnectionLostInsideAChangeSavesNothingOfIt)

@@ -36,7 +36,7 @@ const QStringList kValueOptions{"--database", "--workgroup", "--server", "--role
                                 "--admin", "--link", "--user",
                                 "--orgs", "--people", "--calls", "--actions-per-call", "--seed",
                                 "--until", "--of", "--name", "--from", "--to", "--call-id",
-                                "--pdf", "--csv"};
+                                "--pdf", "--csv", "--timeout"};
 const QStringList kFlagOptions{"--read-only", "--help"};
 
 QString csvField(const QVariant &v)
@@ -70,6 +70,10 @@ QString csvField(const QVariant &v)
     }
     return text;
 }
+
+// How long an ad-hoc statement may run unless told: long enough for any report-sized query of
+// a large database, short enough that a runaway one does not hold the file's lock for long.
+constexpr int kQueryTimeoutSeconds = 60;
 
 int toCount(const QString &option, const QString &text)
 {
@@ -120,8 +124,10 @@ QString AdminCommandLine::usage()
         "      the same on a PostgreSQL server: CONNINFO is a libpq connection string naming the\n"
         "      database (created when missing) and a role allowed to create it and roles; the\n"
         "      program's groups and NAME become server roles (their names start with P)\n"
-        "  query CONNECTION --user NAME [--read-only] SQL\n"
-        "      run one statement; a SELECT prints CSV, others the number of rows affected\n"
+        "  query CONNECTION --user NAME [--read-only] [--timeout SECONDS] SQL\n"
+        "      run one statement; a SELECT prints CSV, others the number of rows affected;\n"
+        "      a statement still running after SECONDS (default 60, 0 for no limit) is\n"
+        "      stopped and leaves the database as it was\n"
         "  user list | user add NAME | user delete NAME | user passwd NAME   CONNECTION --user NAME\n"
         "  group list [--of USER] | group join USER GROUP | group leave USER GROUP   CONNECTION --user NAME\n"
         "  demo-data CONNECTION --user NAME --orgs N --people N --calls N --actions-per-call N --seed S\n"
@@ -395,7 +401,11 @@ QString AdminCommandLine::verbOf(const Parsed &p, const QStringList &verbs)
 int AdminCommandLine::query(Parsed &p)
 {
     p.expectWords(2);
+    const int timeout = p.has(QStringLiteral("--timeout"))
+                            ? toCount(QStringLiteral("--timeout"), p.value(QStringLiteral("--timeout")))
+                            : kQueryTimeoutSeconds;
     auto engine = connect(p, p.has(QStringLiteral("--read-only")));
+    engine->setStatementTimeout(timeout);
     QSqlQuery q = engine->select(p.words[1]);
     if (!q.isSelect()) {
         m_out << q.numRowsAffected() << "\n";
@@ -417,10 +427,9 @@ int AdminCommandLine::query(Parsed &p)
         }
         m_out << line << "\n";
     }
-    if (q.lastError().isValid())
-        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                            : q.lastError().databaseText());
     m_out.flush();
+    if (q.lastError().isValid())
+        throw engine->errorOf(q);
     return 0;
 }
 
