@@ -127,6 +127,18 @@ DbError Engine::describeError(const QSqlError &error) const
 QSqlQuery Engine::prepareAndRun(const QString &nativeSql, const QStringList &paramNames,
                                 const QVariantMap &params)
 {
+    try {
+        return prepareAndRunOnce(nativeSql, paramNames, params);
+    } catch (const DbError &) {
+        if (!mayRunAgain(nativeSql))
+            throw;
+    }
+    return prepareAndRunOnce(nativeSql, paramNames, params);
+}
+
+QSqlQuery Engine::prepareAndRunOnce(const QString &nativeSql, const QStringList &paramNames,
+                                    const QVariantMap &params)
+{
     requireOpen();
     beforeStatement();
     QSqlQuery q(database());
@@ -229,6 +241,7 @@ QString Engine::savedQuerySql(const QString &name)
 Catalog &Engine::catalog()
 {
     requireOpen();
+    ensureConnected();
     return doCatalog();
 }
 

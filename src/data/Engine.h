@@ -146,6 +146,12 @@ protected:
     // afterStatement() must not throw.
     virtual void beforeStatement() {}
     virtual void afterStatement() noexcept {}
+    // After a statement failed: whether it is sent once more, the failure being the engine's
+    // connection rather than the statement (a server restarted while the program sat idle).
+    virtual bool mayRunAgain(const QString &) const { return false; }
+    // Before work that goes past the statements here (the catalog's): a chance to restore a
+    // connection the server dropped.
+    virtual void ensureConnected() {}
     // Whether results come row by row from the engine (forward-only). A server engine may
     // rather buffer each result, so that another statement can run while it is read.
     virtual bool streamsResults() const { return true; }
@@ -168,6 +174,8 @@ private:
     void requireOpen() const;
     QSqlQuery prepareAndRun(const QString &nativeSql, const QStringList &paramNames,
                             const QVariantMap &params);
+    QSqlQuery prepareAndRunOnce(const QString &nativeSql, const QStringList &paramNames,
+                                const QVariantMap &params);
 
     QString m_connectionName;
     ConnectionInfo m_info;

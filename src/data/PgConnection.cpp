@@ -141,8 +141,10 @@ pg_conn *handleOf(const QSqlDatabase &db)
 QString serverText(const QSqlError &error)
 {
     QString text = SqlExec::engineText(error);
-    for (const char *tail :
-         {"\nCONTEXT:", "\nQUERY:", "\nLOCATION:", "\nDETAIL:  Failing row contains"}) {
+    // The statement as the server saw it ("LINE 1: PREPARE qpsqlpstmt_9b AS ...", a caret under
+    // it) means nothing to the user, and Qt's prepared name even less.
+    for (const char *tail : {"\nCONTEXT:", "\nQUERY:", "\nLOCATION:", "\nLINE ",
+                             "\nDETAIL:  Failing row contains"}) {
         const qsizetype at = text.indexOf(QLatin1String(tail));
         if (at >= 0)
             text.truncate(at);

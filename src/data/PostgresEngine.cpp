@@ -212,6 +212,17 @@ void PostgresEngine::beforeStatement()
     }
 }
 
+bool PostgresEngine::mayRunAgain(const QString &nativeSql) const
+{
+    // A connection found dead as a statement went out: a statement that only reads is sent
+    // again on a new one. A change is not, since it may have been done before the connection
+    // went; the user is told and decides.
+    if (!connectionLost() || inTransaction())
+        return false;
+    const QString start = nativeSql.trimmed().left(6);
+    return start.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+}
+
 void PostgresEngine::afterStatement() noexcept
 {
     if (!m_inReadOnlyTransaction)
@@ -255,11 +266,11 @@ void PostgresEngine::applyStatementTimeout(int seconds)
 
 DbError PostgresEngine::describeError(const QSqlError &error) const
 {
-    if (connectionLost())
+    if (connectionLost())   // the client library's first line says why; the rest is guesswork
         return DbError(
             QStringLiteral("The connection to the database server was lost: %1\n"
                            "Nothing of this action was saved; the next one connects again.")
-                .arg(PgConnection::serverText(error)));
+                .arg(PgConnection::serverText(error).section(u'\n', 0, 0).trimmed()));
     if (error.nativeErrorCode() == QLatin1String("57014") &&
         PgConnection::serverText(error).contains(QLatin1String("statement timeout")))
         return timedOut(PgConnection::serverText(error));

@@ -50,6 +50,8 @@ protected:
     DbError describeError(const QSqlError &error) const override;
     void beforeStatement() override;
     void afterStatement() noexcept override;
+    bool mayRunAgain(const QString &nativeSql) const override;
+    void ensureConnected() override { reconnectIfLost(); }
     bool streamsResults() const override { return false; }
     bool preparesEveryStatement() const override { return isReadOnly(); }
     int defaultStatementTimeout() const override { return kWindowStatementTimeout; }

@@ -292,6 +292,9 @@ DbError SqliteEngine::describeError(const QSqlError &error) const
         return DbError(text + QStringLiteral(" (the database is open read-only)"), DbError::Kind::ReadOnly);
     if (statementTimeout() > 0 && text.contains(QLatin1String("interrupted")))
         return timedOut(text);
+    if (text.contains(QLatin1String("disk I/O error")))
+        return DbError(text + QStringLiteral(" (the database file could not be written: it may have "
+                                             "been made read-only, or its disk is full or gone)"));
     if (text.contains(QLatin1String("database is locked")))
         return DbError(text + QStringLiteral(" (another workstation is writing to it; try again in "
                                              "a moment)"));
@@ -302,6 +305,16 @@ DbError SqliteEngine::describeError(const QSqlError &error) const
 
 void SqliteEngine::beforeStatement()
 {
+    // A file moved, replaced or deleted under an open connection still takes writes, into a
+    // file nobody will open again: what was saved would be lost without a word.
+    int moved = 0;
+    if (sqlite3 *handle = handleOf(database());
+        handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+        moved)
+        throw DbError(QStringLiteral("The database file '%1' is no longer where it was opened (it was "
+                                     "moved, replaced or deleted): nothing can be read from it or "
+                                     "saved to it. Put it back and try again.")
+                          .arg(connectionInfo().dataSource));
     if (const int limit = statementTimeout(); limit > 0)
         m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
 }

@@ -381,6 +381,31 @@ TEST_F(DatasetTest, AnotherWorkstationsChangeIsNeverOverwritten)
     EXPECT_DB_ERROR(theirs.post(), QStringLiteral("deleted"));
 }
 
+// A detail that cannot be read as its master moves: the move itself reports why (the failure
+// comes out of the call that moved the master, not through the signal that told the detail),
+// the detail is left empty, and the next move reads it again.
+TEST_F(DatasetTest, ADetailThatCannotFollowItsMasterFailsTheMove)
+{
+    Dataset orgs(e.get());
+    orgs.setSql(QStringLiteral("Select OrgId, OrganizationName from tblOrganization ORDER BY OrganizationName"));
+    DataSource orgSource(&orgs);
+    Dataset calls(e.get());
+    calls.setSql(QStringLiteral("Select * from tblCall Where (OrgID = :OrgID) Order by DueDate"));
+    calls.setMasterSource(&orgSource);
+    orgs.open();
+    calls.open();
+    ASSERT_EQ(calls.recordCount(), 2);
+    db.runAsOwner(*e, QStringLiteral("ALTER TABLE tblCall RENAME TO tblCallAway"));
+    EXPECT_DB_ERROR(orgs.next(), QStringLiteral("tblCall"));
+    EXPECT_EQ(orgs.recNo(), 2);        // the master did move
+    EXPECT_TRUE(calls.isEmpty());
+    db.runAsOwner(*e, QStringLiteral("ALTER TABLE tblCallAway RENAME TO tblCall"));
+    EXPECT_NO_DB_ERROR(orgs.prior());
+    EXPECT_EQ(calls.recordCount(), 2);
+    EXPECT_NO_DB_ERROR(orgs.next());
+    EXPECT_EQ(calls.field(QStringLiteral("Notes")).asString(), QStringLiteral("bravo's"));
+}
+
 TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMastersKey)
 {
     Dataset orgs(e.get());

@@ -478,7 +478,7 @@ TEST_F(FindOrgForm, ARefusedStatementIsReportedAndTheWindowStaysOpen)
     prompter->messages.clear();
     EXPECT_FALSE(runGuarded([this] { form->RunFindQuery(S("SELECT NoSuchColumn FROM tblOrganization")); }));
     ASSERT_EQ(prompter->texts().size(), 1);
-    EXPECT_TRUE(prompter->texts().front().contains(S("NoSuchColumn"))) << qPrintable(prompter->texts().front());
+    EXPECT_TRUE(prompter->texts().front().contains(S("NoSuchColumn"), Qt::CaseInsensitive)) << qPrintable(prompter->texts().front());
     EXPECT_FALSE(form->FindADOQuery->isActive()) << "the previous results are gone";
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(form->isVisible());

@@ -216,12 +216,28 @@ TEST_F(ServerConnection, ALostConnectionFailsOneActionAndTheNextConnectsAgain)
     const QStringList before = settings();
     EXPECT_EQ(before.mid(3), (QStringList{"7s", "5s"}));
 
+    // A read finds the connection gone as it goes out and is sent again on a new one.
     cutOff(*engine);
-    EXPECT_DB_ERROR(engine->select(QStringLiteral("SELECT count(*) FROM tblCall")),
-                    QStringLiteral("connection to the database server was lost"));
     EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblSysParms")).toInt(), 1);
     // The new session is set up as the first was: dates read back alike, the same limits.
     EXPECT_EQ(settings(), before);
+
+    // A change is not sent twice (it may have been done before the connection went): it fails
+    // with a short message, and the next one goes through.
+    cutOff(*engine);
+    const QString change =
+        QStringLiteral("INSERT INTO tblOrganization (OrganizationName) VALUES ('Once')");
+    try {
+        engine->execute(change);
+        ADD_FAILURE() << "the change went through";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The connection to the database server was lost: "
+                                              "terminating connection due to administrator command\n"
+                                              "Nothing of this action was saved; the next one "
+                                              "connects again."));
+    }
+    EXPECT_NO_DB_ERROR(engine->execute(change));
+    EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblOrganization")).toInt(), 1);
 }
 
 // A server that stays out of reach for a while: every command says so, none needs a restart.

@@ -135,7 +135,7 @@ TEST_F(ReportsListFormTest, AnOpenErrorShowsTheEngineTextAndTheWindowStays)
     form->show();
     form->PreViewToolButton->click();
     ASSERT_EQ(prompter->messages.size(), 1);
-    EXPECT_TRUE(prompter->messages[0].text.contains(QStringLiteral("tblNoSuchTable")))
+    EXPECT_TRUE(prompter->messages[0].text.contains(QStringLiteral("tblNoSuchTable"), Qt::CaseInsensitive))
         << prompter->messages[0].text.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(form->isVisible());

@@ -141,7 +141,7 @@ TEST_F(RunReportTest, AnOpenErrorGoesToTheCallerWithTheEngineTextAndTheCursorBac
         run(QStringLiteral("CallStat"));
         ADD_FAILURE() << "expected the engine's error";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("tblNoSuchTable"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("tblNoSuchTable"), Qt::CaseInsensitive)) << e.message().toStdString();
     }
     EXPECT_EQ(log.destroyed, 1) << "the definition is discarded";
     EXPECT_TRUE(previewed.empty());

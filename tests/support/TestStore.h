@@ -51,6 +51,8 @@ public:
     QString path(const QString &name) const { return m_scratch.filePath(name); }
     // The SQLite file behind the store; tests of file copies only.
     TestDatabase *file() const { return m_sqlite.get(); }
+    // The server behind the store; null on a file.
+    TestPostgres *server() const { return m_postgres.get(); }
 
     // Opened as the user; the administrator's password unless another is given.
     std::unique_ptr<Engine> open(const QString &user = QStringLiteral("Boss"),
