@@ -10,6 +10,7 @@
 #include "EditorParts.h"
 #include "Prompter.h"
 #include "RunGuarded.h"
+#include "SlotFailure.h"
 #include "TDBDateTimePanel.h"
 
 #include <QEvent>
@@ -184,8 +185,10 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     MethodValuesButton->setVisible(administrator);
     StatusValuesButton->setVisible(administrator);
 
-    connect(action, &DataSource::recordChanged, this, &TActionsForm::followActionOrganisation);
-    connect(action, &DataSource::dataSetChanged, this, &TActionsForm::followActionOrganisation);
+    // Finding the organisation may read; a failure goes on from whatever moved the actions.
+    const auto follow = [this] { SlotFailure::keep([this] { followActionOrganisation(); }); };
+    connect(action, &DataSource::recordChanged, this, follow);
+    connect(action, &DataSource::dataSetChanged, this, follow);
     followActionOrganisation();
 
     // The notes come first from the keyboard, then the choosers in their order.

@@ -1,9 +1,8 @@
 #include "DBMemo.h"
 
-#include "SlotFailure.h"
-
 #include "ControlColors.h"
 #include "Field.h"
+#include "SlotFailure.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -116,6 +116,7 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
         set.finish();
         readOrigins();
         m_roles = std::make_unique<PostgresRoles>(name, settings, info.systemDb, user);
+        m_roles->ownPasswordChanged = [this](const QString &secret) { m_newPassword = secret; };
         setUserName(m_roles->storedName(user));
     } catch (...) {
         m_roles.reset();
@@ -238,7 +239,21 @@ void PostgresEngine::reconnectIfLost()
     if (inTransaction())
         throw DbError(QStringLiteral("The connection to the database server was lost in the middle "
                                      "of a change: nothing of it was saved."));
-    pg_conn *conn = PgConnection::handleOf(QSqlDatabase::database(connectionName(), false));
+    QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
+    if (m_newPassword) {
+        // The connection would log in again with the password it was made with, which the
+        // user has changed since: it is made anew, with the new one.
+        db.close();
+        db.setPassword(*m_newPassword);
+        if (!db.open())
+            throw DbError(QStringLiteral("The connection to the database server was lost and "
+                                         "cannot be made again: %1")
+                              .arg(PgConnection::serverText(db.lastError())));
+        m_newPassword.reset();
+        restoreSessionSettings();
+        return;
+    }
+    pg_conn *conn = PgConnection::handleOf(db);
     PQreset(conn);
     if (PQstatus(conn) != CONNECTION_OK)
         throw DbError(QStringLiteral("The connection to the database server was lost and cannot be "

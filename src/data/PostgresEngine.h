@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <memory>
+#include <optional>
 
 class PostgresRoles;
 
@@ -76,4 +77,6 @@ private:
     // What the connection's driver set for the session when it connected (date style, time
     // zone, encoding), set again on a connection made again.
     std::vector<std::pair<QString, QString>> m_sessionSettings;
+    // The user's own password as the server now knows it, once changed in this session.
+    std::optional<QString> m_newPassword;
 };

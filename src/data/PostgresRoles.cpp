@@ -265,6 +265,8 @@ void PostgresRoles::writePassword(const Role &user, const QString &password)
     runManaging("change passwords",
                 QStringLiteral("ALTER ROLE %1 PASSWORD %2")
                     .arg(quoteIdentifier(user.serverName), SqlDialect::quoteString(secret)));
+    if (ownPasswordChanged && user.serverName == roleName(m_prefix, m_user))
+        ownPasswordChanged(serverPassword(password));
 }
 
 void PostgresRoles::changePassword(const QString &user, const QString &oldPassword,

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // Users and groups of a PostgreSQL database: the server's own roles. Users are roles that may
 // log in, groups roles that may not, memberships role grants. A role prefix (the link file's
@@ -37,6 +38,10 @@ public:
     void changePassword(const QString &user, const QString &oldPassword,
                         const QString &newPassword) override;
     void setPassword(const QString &user, const QString &newPassword) override;
+
+    // Told the server's form of the logged-in user's new password, once the server took it:
+    // a connection made again later must log in with it.
+    std::function<void(const QString &serverPassword)> ownPasswordChanged;
 
     // A user's name as the catalog shows it, whatever the letter case of the one given.
     QString storedName(const QString &user) { return findRole(user, true).name; }

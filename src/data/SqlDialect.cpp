@@ -588,6 +588,21 @@ QStringList SqlDialect::parameterNames(const QString &jetSql, bool everySpelling
     return names;
 }
 
+int SqlDialect::statementCount(const QString &jetSql)
+{
+    int count = 0;
+    bool inStatement = false;
+    for (const Token &t : tokenize(jetSql)) {
+        if (t.kind == Tok::Op && t.text == QLatin1String(";")) {
+            inStatement = false;
+        } else if (t.kind != Tok::Space && !inStatement) {
+            inStatement = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
 QString SqlDialect::quoteName(const QString &name, SqlTarget target)
 {
     return quoted(target == SqlTarget::PostgreSQL && isSchemaName(name) ? name.toLower() : name);

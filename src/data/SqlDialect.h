@@ -21,6 +21,10 @@ public:
     // in letter case count once, unless every spelling is asked for (the engine binds each).
     static QStringList parameterNames(const QString &jetSql, bool everySpelling = false);
 
+    // How many statements the text holds: the parts between semicolons outside strings, names
+    // and comments that hold more than blanks and comments.
+    static int statementCount(const QString &jetSql);
+
     // A name as the engine's SQL writes it, quoted. PostgreSQL keeps the schema's tables and
     // columns in lower case, so that they can be written bare there too; other names (aliases
     // the program gives with AS) keep their spelling.

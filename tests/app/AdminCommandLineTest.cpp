@@ -109,6 +109,8 @@ TEST_F(AdminCli, QueryPrintsCsvAndCounts)
     EXPECT_TRUE(err.contains(QStringLiteral("no such column"))) << err.toStdString();
     EXPECT_EQ(run(QStringList{"query", "--read-only", "DELETE FROM tblOrganization"} + viaLink), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("readonly"))) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"query", "SELECT 1; DELETE FROM tblOrganization"} + viaLink), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("runs one statement; the text holds 2"))) << err.toStdString();
 }
 
 // A statement without end is stopped at its time limit, and a write stopped there leaves the

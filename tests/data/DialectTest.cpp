@@ -140,6 +140,23 @@ TEST(SqlDialect, ParameterNamesInOrderOnceEach)
               (QStringList{QStringLiteral("OrgID"), QStringLiteral("CallID")}));
 }
 
+TEST(SqlDialect, CountsTheStatementsOfAText)
+{
+    const struct {
+        const char *sql;
+        int statements;
+    } cases[] = {
+        {"SELECT 1", 1},
+        {"SELECT 1;  -- done\n", 1},
+        {"SELECT ';' AS a, \"x;y\" AS b, [c;d] FROM t /* ; */", 1},
+        {"SELECT 1; DELETE FROM tblCall", 2},
+        {"SELECT 1;;SELECT 2;", 2},
+        {"  ; -- nothing\n", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SqlDialect::statementCount(QString::fromUtf8(c.sql)), c.statements) << c.sql;
+}
+
 TEST(SqlDialect, TypedTextCannotBreakOutOfItsString)
 {
     const QString typed = QStringLiteral("O'Brien%_x");

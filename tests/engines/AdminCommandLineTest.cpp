@@ -42,8 +42,8 @@ protected:
     QString out, err;
 };
 
-// The server stops a statement at the time limit the command gives it.
-TEST_F(ServerAdminCli, QueryStopsAStatementAtItsTimeLimit)
+// The server stops a statement at the time limit the command gives it, and runs no second one.
+TEST_F(ServerAdminCli, QueryRunsOneStatementWithinItsTimeLimit)
 {
     ASSERT_EQ(run(QStringList{"create", "--admin", "boss", "--link", udl()} + serverArgs()), 0)
         << err.toStdString();
@@ -55,6 +55,12 @@ TEST_F(ServerAdminCli, QueryStopsAStatementAtItsTimeLimit)
     EXPECT_TRUE(err.contains(QStringLiteral("time limit of 1 second(s)"))) << err.toStdString();
     EXPECT_EQ(run(QStringList{"query", "SELECT count(*) AS n FROM tblOrganization"} + asBoss), 0);
     EXPECT_EQ(out, QStringLiteral("n\n0\n"));
+
+    // One statement only: a second one is never run.
+    EXPECT_EQ(run(QStringList{"query", "SELECT 1 AS one; DELETE FROM tblReport"} + asBoss), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("runs one statement; the text holds 2"))) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"query", "SELECT count(*) AS n FROM tblReport"} + asBoss), 0);
+    EXPECT_EQ(out, QStringLiteral("n\n9\n"));
 }
 
 TEST_F(ServerAdminCli, CreatesTheDatabaseOnceAndWorksThroughItsLink)

@@ -240,6 +240,21 @@ TEST_F(ServerConnection, ALostConnectionFailsOneActionAndTheNextConnectsAgain)
     EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblOrganization")).toInt(), 1);
 }
 
+// The user changed their own password in this session: a connection made again logs in with
+// the new one (the old one no longer opens anything).
+TEST_F(ServerConnection, AConnectionMadeAgainAfterTheUsersOwnNewPasswordUsesIt)
+{
+    auto engine = openAsBoss();
+    engine->catalog().changePassword(QStringLiteral("Boss"), TestPostgres::adminPassword(),
+                                     QStringLiteral("Newer-pass2"));
+    cutOff(*engine);
+    EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblSysParms")).toInt(), 1);
+    EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT current_setting('lock_timeout')")).toString(),
+              QStringLiteral("5s"));
+    cutOff(*engine);    // and again, now by the usual way
+    EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblSysParms")).toInt(), 1);
+}
+
 // A server that stays out of reach for a while: every command says so, none needs a restart.
 TEST_F(ServerConnection, WhileTheServerIsAwayEachCommandSaysSoAndTheFirstAfterItWorks)
 {

@@ -7,6 +7,7 @@
 #include "PgConnection.h"
 #include "PostgresEngine.h"
 #include "ReportCommand.h"
+#include "SqlDialect.h"
 #include "SqliteEngine.h"
 #include "WholeNumber.h"
 
@@ -401,6 +402,14 @@ QString AdminCommandLine::verbOf(const Parsed &p, const QStringList &verbs)
 int AdminCommandLine::query(Parsed &p)
 {
     p.expectWords(2);
+    // One statement, on either engine: a server would run every one of several and print the
+    // first result only, a file refuse them with a meaningless message.
+    if (const int statements = SqlDialect::statementCount(p.words[1]); statements != 1)
+        throw UsageError{statements == 0
+                             ? QStringLiteral("'query' needs a statement.")
+                             : QStringLiteral("'query' runs one statement; the text holds %1. Run "
+                                              "them one at a time.")
+                                   .arg(statements)};
     const int timeout = p.has(QStringLiteral("--timeout"))
                             ? toCount(QStringLiteral("--timeout"), p.value(QStringLiteral("--timeout")))
                             : kQueryTimeoutSeconds;
