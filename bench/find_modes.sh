@@ -15,7 +15,7 @@ set -euo pipefail
 db=$1; wg=$2; build=${3:-build/default}
 export VELLOMAR_PASSWORD="${VELLOMAR_PASSWORD:-}"
 bench="$build/bench/find_bench"
-ext="$build/bench/libvellomar_collation"
+ext="$build/src/app/libvellomar_collation"
 for f in "$bench" "$ext.so"; do
   [[ -e "$f" ]] || { echo "missing $f: build find_bench and vellomar_collation first." >&2; exit 2; }
 done

@@ -15,7 +15,7 @@ for i in 1 2 3 4; do
   prog+=("$(echo "$out" | sed -n 's/^loading after login: \([0-9.]*\) ms.*/\1/p')")
   mem+=("$(echo "$out" | sed -n 's/^resident memory: \([0-9]*\) MB/\1/p')")
   s=$(date +%s%N)
-  sqlite3 -cmd ".load $build/bench/libvellomar_collation" "$db" < "$stmts" > /dev/null
+  sqlite3 -cmd ".load $build/src/app/libvellomar_collation" "$db" < "$stmts" > /dev/null
   e=$(date +%s%N)
   shell+=("$(( (e - s) / 1000 ))")
 done

@@ -62,6 +62,7 @@ std::unique_ptr<Engine> Engine::forLinkFile(const QString &linkFile, ConnectionI
 void Engine::open(const ConnectionInfo &info, const QString &user, const QString &password, Mode mode)
 {
     close();
+    m_openingNote.clear();
     doOpen(info, user, password, mode);
     m_info = info;
     m_mode = mode;

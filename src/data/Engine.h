@@ -44,6 +44,9 @@ public:
     bool isReadOnly() const { return m_mode != Mode::ReadWriteShared; }
     const ConnectionInfo &connectionInfo() const { return m_info; }
     QString userName() const { return m_userName; }
+    // What the user should know once about the connection just opened (where the database
+    // lives and what that means), or empty.
+    QString openingNote() const { return m_openingNote; }
 
     virtual SqlTarget target() const = 0;
     QString translate(const QString &jetSql) const;
@@ -167,6 +170,7 @@ protected:
 
     QString connectionName() const { return m_connectionName; }
     void setUserName(const QString &name) { m_userName = name; }
+    void setOpeningNote(const QString &note) { m_openingNote = note; }
     // Between beginTransaction() and commit() or rollback().
     bool inTransaction() const { return m_inTransaction; }
 
@@ -180,6 +184,7 @@ private:
     QString m_connectionName;
     ConnectionInfo m_info;
     QString m_userName;
+    QString m_openingNote;
     Mode m_mode = Mode::ReadWriteShared;
     bool m_open = false;
     bool m_inTransaction = false;

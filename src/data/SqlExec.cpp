@@ -2,6 +2,8 @@
 
 #include "DbError.h"
 
+#include <QFile>
+
 #include <atomic>
 
 namespace SqlExec {
@@ -42,6 +44,20 @@ void removeConnection(const QString &name)
             db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+void createPrivateFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw DbError(QStringLiteral("Cannot create the file '%1': %2").arg(path, file.errorString()));
+    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                             QFile::WriteGroup)) {
+        const QString why = file.errorString();
+        file.close();
+        QFile::remove(path);
+        throw DbError(QStringLiteral("Cannot make the file '%1' private: %2").arg(path, why));
+    }
 }
 
 } // namespace SqlExec

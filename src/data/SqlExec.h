@@ -22,4 +22,9 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 // Removes a connection from Qt's registry once nothing refers to it.
 void removeConnection(const QString &name);
 
+// Creates an empty file that its owner and the owner's group may read and write, and nobody
+// else (whatever the umask), before anything is written into it; refuses a file that exists.
+// Throws DbError.
+void createPrivateFile(const QString &path);
+
 } // namespace SqlExec

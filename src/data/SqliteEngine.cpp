@@ -1,5 +1,6 @@
 #include "SqliteEngine.h"
 
+#include "FileSharing.h"
 #include "SeedData.h"
 #include "SqlExec.h"
 #include "SqliteFunctions.h"
@@ -148,13 +149,17 @@ void SqliteEngine::createDatabase(const QString &databasePath, const QString &wo
     Workgroup::create(workgroupPath, adminName, adminPassword);
     const QString connection = SqlExec::uniqueConnectionName(QStringLiteral("create"));
     try {
+        // Owner and group only; the engine gives the files beside it the same permissions.
+        SqlExec::createPrivateFile(databasePath);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
             db.setDatabaseName(databasePath);
             if (!db.open())
                 throw DbError(SqlExec::engineText(db.lastError()));
             SqliteFunctions::registerOn(handleOf(db));
-            SqlExec::run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            SqlExec::run(db, QStringLiteral("PRAGMA journal_mode=%1")
+                                 .arg(FileSharing::journalModeFor(FileSharing::placeOf(
+                                     FileSharing::fileSystemTypeOf(databasePath)))));
             SqlExec::run(db, QStringLiteral("PRAGMA foreign_keys=ON"));
             SqlExec::run(db, QStringLiteral("BEGIN"));
             for (const QString &statement : schemaStatements())
@@ -245,7 +250,7 @@ void SqliteEngine::doOpen(const ConnectionInfo &info, const QString &user, const
             throw DbError(QStringLiteral("The file '%1' is not a Vellomar database.").arg(path));
         check.finish();
         if (mode == Mode::ReadWriteShared)
-            pragma(QStringLiteral("PRAGMA journal_mode=WAL")).finish();
+            shareFrom(db, path);
         sqlite3_set_authorizer(handle, &SqliteEngine::authorize, this);
     } catch (...) {
         SqlExec::removeConnection(name);
@@ -254,6 +259,109 @@ void SqliteEngine::doOpen(const ConnectionInfo &info, const QString &user, const
     m_workgroup = std::move(workgroup);
     m_access = access;
     setUserName(m_workgroup->userName());
+}
+
+void SqliteEngine::shareFrom(const QSqlDatabase &db, const QString &path)
+{
+    const QByteArray fileSystem = FileSharing::fileSystemTypeOf(path);
+    const FileSharing::Place place = FileSharing::placeOf(fileSystem);
+    const QString wanted = FileSharing::journalModeFor(place);
+    QString kept;
+    try {
+        QSqlQuery mode = SqlExec::run(db, QStringLiteral("PRAGMA journal_mode=%1").arg(wanted));
+        kept = mode.next() ? mode.value(0).toString() : QString();
+    } catch (const DbError &) {
+        // Another connection holds the file in the other mode, which cannot change under it.
+    }
+    if (kept.compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (place == FileSharing::Place::NetworkShare)
+            setOpeningNote(FileSharing::networkShareNote(fileSystem));
+        return;
+    }
+    if (place == FileSharing::Place::NetworkShare)
+        throw DbError(QStringLiteral("Cannot open '%1': it is on a network share (%2), and a "
+                                     "workstation on the computer that holds the file has it open "
+                                     "with a write-ahead log, which cannot be shared over a network. "
+                                     "Open it from there, or close the program there first.")
+                          .arg(path, QString::fromLatin1(fileSystem)));
+    throw DbError(QStringLiteral("Cannot open '%1': workstations have it open over a network share "
+                                 "with a rollback journal. Open it through the share as they do, "
+                                 "or close the program there first.")
+                      .arg(path));
+}
+
+void SqliteEngine::backupTo(const QString &file)
+{
+    if (QFileInfo::exists(file))
+        throw DbError(QStringLiteral("The file '%1' already exists; it is left as it is.").arg(file),
+                      DbError::Kind::Usage);
+    const QString partial = file + QStringLiteral(".partial");
+    if (QFileInfo::exists(partial))
+        throw DbError(QStringLiteral("The file '%1' is in the way (an earlier backup that did not "
+                                     "finish?); remove it first.")
+                          .arg(partial),
+                      DbError::Kind::Usage);
+    sqlite3 *source = handleOf(database());
+    SqlExec::createPrivateFile(partial);
+    sqlite3 *copy = nullptr;
+    const auto fail = [&](const QString &why) {
+        if (copy)
+            sqlite3_close(copy);
+        QFile::remove(partial);
+        return DbError(QStringLiteral("The backup to '%1' failed: %2").arg(file, why));
+    };
+    if (sqlite3_open_v2(QFile::encodeName(partial).constData(), &copy,
+                        SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw fail(QString::fromUtf8(sqlite3_errmsg(copy)));
+    SqliteFunctions::registerOn(copy);
+    // One step copies every page from one snapshot of the file: with a write-ahead log the
+    // other workstations keep writing meanwhile.
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+    if (!backup)
+        throw fail(QString::fromUtf8(sqlite3_errmsg(copy)));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        throw fail(QString::fromUtf8(sqlite3_errstr(stepped)));
+    sqlite3_stmt *check = nullptr;
+    QString verdict;
+    if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+    sqlite3_finalize(check);
+    if (verdict != QLatin1String("ok"))
+        throw fail(QStringLiteral("the copy does not check out (%1)").arg(verdict));
+    if (sqlite3_close(copy) != SQLITE_OK) {
+        copy = nullptr;
+        throw fail(QStringLiteral("the copy could not be closed"));
+    }
+    copy = nullptr;
+    if (!QFile::rename(partial, file))
+        throw fail(QStringLiteral("the finished copy '%1' could not take its name").arg(partial));
+}
+
+std::pair<qint64, qint64> SqliteEngine::compact()
+{
+    if (m_access != Permissions::Access::Admins)
+        throw DbError(QStringLiteral("Only members of CallAdmins may compact the database ('%1' is %2).")
+                          .arg(userName(), Permissions::describe(m_access)),
+                      DbError::Kind::Permission);
+    const QString path = connectionInfo().dataSource;
+    const qint64 before = QFileInfo(path).size();
+    QSqlDatabase db = database();
+    sqlite3 *handle = handleOf(db);
+    // The rewrite works through a database of its own, which the users' rules do not let in.
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    struct Reauthorize
+    {
+        sqlite3 *handle;
+        SqliteEngine *engine;
+        ~Reauthorize() { sqlite3_set_authorizer(handle, &SqliteEngine::authorize, engine); }
+    } reauthorize{handle, this};
+    run(QStringLiteral("VACUUM")).finish();
+    if (mode() == Mode::ReadWriteShared)
+        run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).finish();
+    return {before, QFileInfo(path).size()};
 }
 
 void SqliteEngine::doClose()

@@ -28,6 +28,15 @@ public:
 
     Permissions::Access access() const { return m_access; }
 
+    // A consistent copy of the open database into a new file, made while other workstations go
+    // on working (the engine's online backup). Never replaces a file: the copy is written under
+    // another name and takes the given one only when whole and checked. Throws DbError.
+    void backupTo(const QString &file);
+    // Rewrites the database without its unused pages, so that the file shrinks; members of
+    // CallAdmins only, and only while no other workstation is writing. Returns the file's size
+    // before and after, in bytes. Throws DbError.
+    std::pair<qint64, qint64> compact();
+
     // Creates a new database file with its tables, indexes, saved queries and seed rows, and its
     // workgroup with one administrator. Refuses to overwrite either file; on failure removes
     // what it created.
@@ -60,4 +69,7 @@ private:
     // While a time limit is set: when the statement under way must stop.
     std::chrono::steady_clock::time_point m_deadline;
     static int pastDeadline(void *self);
+    // Keeps the file in the journal mode its place allows (see FileSharing); throws DbError
+    // when another workstation holds it in the other one.
+    void shareFrom(const QSqlDatabase &db, const QString &path);
 };

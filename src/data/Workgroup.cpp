@@ -74,8 +74,10 @@ void Workgroup::create(const QString &path, const QString &adminName, const QStr
     const QString connection = SqlExec::uniqueConnectionName(QStringLiteral("workgroup-create"));
     bool created = false;
     try {
-        QSqlDatabase db = openFile(path, connection);
+        // The password hashes are for the program's eyes: the file is its owner's and group's.
+        SqlExec::createPrivateFile(path);
         created = true;
+        QSqlDatabase db = openFile(path, connection);
         inTransaction(db, [&] {
             SqlExec::run(db, QStringLiteral("CREATE TABLE wgInfo (Key TEXT PRIMARY KEY, Value TEXT)"));
             SqlExec::run(db, QStringLiteral(

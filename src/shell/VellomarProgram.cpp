@@ -133,6 +133,10 @@ bool VellomarProgram::FormShow(const DatabaseConnection::LoginDialog &login)
                               f.action(QStringLiteral("OptionsSetup")),
                               f.action(QStringLiteral("UsersGroupsAction")));
     });
+    // Where the database lives, when the user should know.
+    if (const QString note = m_connection.engine()->openingNote(); !note.isEmpty())
+        if (auto *bar = qobject_cast<TKELDStatusBar *>(f.statusBar()))
+            bar->setMessageText(note);
     // 9. The calls and actions browser.
     f.setEnabled(true);
     f.execute(QStringLiteral("CallsActions1"));

@@ -2,10 +2,13 @@
 #include "PasswordHash.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,8 +80,19 @@ TEST_F(AdminCli, BadUsageExitsTwoWithTheUsage)
 
 TEST_F(AdminCli, CreatesOnceAndNeverOverwrites)
 {
+    // Whatever the umask, the files are their owner's and group's only (the workgroup holds the
+    // password hashes); the engine's files beside the database follow it.
+    const mode_t umaskBefore = ::umask(0);
     create();
+    ::umask(umaskBefore);
     EXPECT_TRUE(QFile::exists(db()) && QFile::exists(wg()) && QFile::exists(udl()));
+    for (const QString &file : {db(), wg(), db() + QStringLiteral("-wal"), db() + QStringLiteral("-shm")}) {
+        if (!QFile::exists(file))
+            continue;
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0660u) << file.toStdString();
+    }
     const QByteArray before = [&] { QFile f(wg()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     EXPECT_EQ(run({"create", "--database", db(), "--workgroup", dir.filePath("other.vwg"), "--admin", "Boss"}), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("already exists"))) << err.toStdString();
@@ -192,6 +206,96 @@ TEST(AdminProgram, RunsQuietlyWithoutASessionFolder)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.readAllStandardError(), QByteArray());
     EXPECT_TRUE(QFile::exists(dir.filePath("calls.vdb")));
+}
+
+// The sqlite3 shell reads and checks a database file with the extension beside the program;
+// without it the schema's collation is missing.
+TEST_F(AdminCli, StandardToolsReadTheFileWithTheExtension)
+{
+    create();
+    ASSERT_EQ(run(QStringList{"query", "INSERT INTO tblOrganization (OrganizationName) VALUES ('émile')"} +
+                  conn()), 0);
+    ASSERT_EQ(run(QStringList{"query", "INSERT INTO tblOrganization (OrganizationName) VALUES ('Zed')"} +
+                  conn()), 0);
+    ASSERT_EQ(run(QStringList{"query", "INSERT INTO tblOrganization (OrganizationName) VALUES ('Emma')"} +
+                  conn()), 0);
+    const auto shell = [&](const QStringList &before, const QString &sql) {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), before + QStringList{db(), sql});
+        EXPECT_TRUE(sqlite.waitForFinished(60000));
+        return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
+    };
+    const QStringList load{"-cmd", QStringLiteral(".load %1").arg(QStringLiteral(VELLOMAR_SQLITE_EXTENSION))};
+    EXPECT_TRUE(shell({}, QStringLiteral("PRAGMA integrity_check")).contains(QStringLiteral("no such collation")));
+    EXPECT_EQ(shell(load, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(shell(load, QStringLiteral("PRAGMA foreign_key_check")), QString());
+    // The program's own order and matching, letter case aside.
+    const QString ordered = QStringLiteral("SELECT OrganizationName FROM tblOrganization "
+                                           "WHERE OrganizationName LIKE '%m%' ORDER BY OrganizationName");
+    ASSERT_EQ(run(QStringList{"query", ordered} + conn()), 0);
+    EXPECT_EQ(QStringLiteral("OrganizationName\n") + shell(load, ordered) + u'\n', out);
+    EXPECT_EQ(out, QStringLiteral("OrganizationName\nEmma\némile\n"));
+}
+
+// A backup is a whole, checked copy under the name given, or nothing there at all.
+TEST_F(AdminCli, BackupMakesAWholeCopyAndNeverReplacesAFile)
+{
+    create();
+    ASSERT_EQ(run(QStringList{"query", "INSERT INTO tblOrganization (OrganizationName) VALUES ('Kept')"} +
+                  conn()), 0);
+    const QString copy = dir.filePath(QStringLiteral("copy.vdb"));
+    ASSERT_EQ(run(QStringList{"backup", "--to", copy} + conn()), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Backed up to"))) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".partial")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+    EXPECT_EQ(run({"query", "SELECT OrganizationName FROM tblOrganization", "--database", copy,
+                   "--workgroup", wg(), "--user", "Boss"}), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("OrganizationName\nKept\n"));
+
+    struct Case {
+        const char *what;
+        QString target;
+        const char *message;
+    };
+    QFile(dir.filePath(QStringLiteral("stale.vdb.partial"))).open(QIODevice::WriteOnly);
+    const Case refused[] = {
+        {"an existing file", copy, "already exists"},
+        {"a copy that did not finish before", dir.filePath(QStringLiteral("stale.vdb")), "is in the way"},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.what);
+        const auto contents = [&] {
+            QFile f(c.target);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+        };
+        const QByteArray before = contents();
+        EXPECT_EQ(run(QStringList{"backup", "--to", c.target} + conn()), 1);
+        EXPECT_TRUE(err.contains(QLatin1String(c.message))) << err.toStdString();
+        EXPECT_EQ(contents(), before);
+    }
+}
+
+TEST_F(AdminCli, CompactShrinksTheFileForCallAdminsOnly)
+{
+    create();
+    ASSERT_EQ(run(QStringList{"query", "INSERT INTO tblOrganization (OrganizationName, Notes) "
+                                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                       "WHERE x < 3000) SELECT 'Org ' || x, hex(randomblob(500)) FROM c"} +
+                  conn()), 0) << err.toStdString();
+    ASSERT_EQ(run(QStringList{"query", "DELETE FROM tblOrganization"} + conn()), 0);
+    ASSERT_EQ(run(QStringList{"user", "add", "carl"} + conn()), 0);
+    ASSERT_EQ(run(QStringList{"group", "join", "carl", "CallManagers"} + conn()), 0);
+    EXPECT_EQ(run({"compact", "--database", db(), "--workgroup", wg(), "--user", "carl"}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("Only members of CallAdmins"))) << err.toStdString();
+
+    ASSERT_EQ(run(QStringList{"compact"} + conn()), 0) << err.toStdString();
+    static const QRegularExpression sizes(QStringLiteral("(\\d+) bytes before, (\\d+) after"));
+    const auto m = sizes.match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    EXPECT_LT(m.captured(2).toLongLong() * 4, m.captured(1).toLongLong()) << out.toStdString();
+    EXPECT_EQ(QFileInfo(db()).size(), m.captured(2).toLongLong());
 }
 
 } // namespace

@@ -63,6 +63,19 @@ TEST_F(ServerAdminCli, QueryRunsOneStatementWithinItsTimeLimit)
     EXPECT_EQ(out, QStringLiteral("n\n9\n"));
 }
 
+// The file's maintenance commands name the server's own tools instead of pretending.
+TEST_F(ServerAdminCli, BackupAndCompactNameTheServersOwnTools)
+{
+    ASSERT_EQ(run(QStringList{"create", "--admin", "boss", "--link", udl()} + serverArgs()), 0)
+        << err.toStdString();
+    const QStringList asBoss{"--link", udl(), "--user", "boss"};
+    EXPECT_EQ(run(QStringList{"backup", "--to", dir.filePath(QStringLiteral("copy"))} + asBoss), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("pg_dump"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("copy"))));
+    EXPECT_EQ(run(QStringList{"compact"} + asBoss), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("VACUUM FULL"))) << err.toStdString();
+}
+
 TEST_F(ServerAdminCli, CreatesTheDatabaseOnceAndWorksThroughItsLink)
 {
     ASSERT_EQ(run(QStringList{"create", "--admin", "boss", "--link", udl()} + serverArgs()), 0)

@@ -37,7 +37,7 @@ const QStringList kValueOptions{"--database", "--workgroup", "--server", "--role
                                 "--admin", "--link", "--user",
                                 "--orgs", "--people", "--calls", "--actions-per-call", "--seed",
                                 "--until", "--of", "--name", "--from", "--to", "--call-id",
-                                "--pdf", "--csv", "--timeout"};
+                                "--pdf", "--csv", "--timeout", "--to"};
 const QStringList kFlagOptions{"--read-only", "--help"};
 
 QString csvField(const QVariant &v)
@@ -133,6 +133,11 @@ QString AdminCommandLine::usage()
         "  group list [--of USER] | group join USER GROUP | group leave USER GROUP   CONNECTION --user NAME\n"
         "  demo-data CONNECTION --user NAME --orgs N --people N --calls N --actions-per-call N --seed S\n"
         "      [--until YYYY-MM-DD]\n"
+        "  backup CONNECTION --user NAME --to FILE\n"
+        "      a consistent copy of a database file while others go on working; never\n"
+        "      replaces FILE (the workgroup file is copied by hand)\n"
+        "  compact CONNECTION --user NAME\n"
+        "      shrinks a database file by its unused space (CallAdmins; others must not be writing)\n"
         "  report CONNECTION --user NAME --name KEY [--from \"YYYY-MM-DD HH:MM:SS\"\n"
         "      --to \"YYYY-MM-DD HH:MM:SS\"] [--call-id N] (--pdf FILE | --csv FILE)\n"
         "      run the report whose ReportName in tblReport is KEY (letter case counting) to a\n"
@@ -273,7 +278,50 @@ int AdminCommandLine::dispatch(Parsed &p)
         return demoData(p);
     if (command == QLatin1String("report"))
         return report(p);
+    if (command == QLatin1String("backup"))
+        return backup(p);
+    if (command == QLatin1String("compact"))
+        return compact(p);
     throw UsageError{QStringLiteral("Unknown command '%1'.").arg(command)};
+}
+
+namespace {
+
+// The open file engine, or the server's own tools named for what a file's command would do.
+SqliteEngine &fileEngine(Engine &engine, const char *serverTools)
+{
+    if (auto *file = dynamic_cast<SqliteEngine *>(&engine))
+        return *file;
+    throw DbError(QString::fromLatin1(serverTools), DbError::Kind::Usage);
+}
+
+} // namespace
+
+int AdminCommandLine::backup(Parsed &p)
+{
+    p.expectWords(1);
+    const QString target = p.required(QStringLiteral("--to"));
+    auto engine = connect(p, true);
+    fileEngine(*engine, "On a database server, back up with the server's own tools: pg_dump "
+                        "(one database) or pg_basebackup (the whole server), run by the server's "
+                        "administrator.")
+        .backupTo(target);
+    m_out << "Backed up to " << target << "\n";
+    m_out.flush();
+    return 0;
+}
+
+int AdminCommandLine::compact(Parsed &p)
+{
+    p.expectWords(1);
+    auto engine = connect(p, false);
+    const auto [before, after] =
+        fileEngine(*engine, "A database server reclaims unused space itself (autovacuum); to give "
+                            "it back to the system, its owner runs VACUUM FULL.")
+            .compact();
+    m_out << "Compacted: " << before << " bytes before, " << after << " after\n";
+    m_out.flush();
+    return 0;
 }
 
 namespace {

@@ -37,6 +37,8 @@ private:
     int group(Parsed &p);
     int demoData(Parsed &p);
     int report(Parsed &p);
+    int backup(Parsed &p);
+    int compact(Parsed &p);
 
     QString password(const char *envName, const QString &prompt);
     QString newPassword(const char *envName, const QString &prompt);
