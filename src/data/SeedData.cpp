@@ -44,6 +44,16 @@ const std::vector<Category> &categories()
 
 } // namespace
 
+std::vector<SystemValue> systemValues()
+{
+    std::vector<SystemValue> out;
+    for (const Category &c : categories())
+        for (const Value &v : c.values)
+            if (v.sysId)
+                out.push_back({QString::fromUtf8(c.name), QString::fromUtf8(v.description), v.sysId});
+    return out;
+}
+
 std::vector<TableRows> rows()
 {
     std::vector<TableRows> out;

@@ -18,4 +18,14 @@ struct TableRows
 // In insertion order; keys of auto-numbered tables are left to the engine.
 std::vector<TableRows> rows();
 
+// The values the program itself looks up (statuses "Open" and "Closed", the person type
+// "User"): a database without any of them cannot be worked with.
+struct SystemValue
+{
+    QString category;
+    QString description;
+    int sysId = 0;
+};
+std::vector<SystemValue> systemValues();
+
 } // namespace SeedData

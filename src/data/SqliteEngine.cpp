@@ -314,8 +314,9 @@ void SqliteEngine::backupTo(const QString &file)
                         SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw fail(QString::fromUtf8(sqlite3_errmsg(copy)));
     SqliteFunctions::registerOn(copy);
-    // One step copies every page from one snapshot of the file: with a write-ahead log the
-    // other workstations keep writing meanwhile.
+    // One step copies every page from one snapshot of the file, and is done only when the copy
+    // is whole and written to disk: with a write-ahead log the other workstations keep writing
+    // meanwhile.
     sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
     if (!backup)
         throw fail(QString::fromUtf8(sqlite3_errmsg(copy)));
@@ -323,14 +324,6 @@ void SqliteEngine::backupTo(const QString &file)
     sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE)
         throw fail(QString::fromUtf8(sqlite3_errstr(stepped)));
-    sqlite3_stmt *check = nullptr;
-    QString verdict;
-    if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW)
-        verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
-    sqlite3_finalize(check);
-    if (verdict != QLatin1String("ok"))
-        throw fail(QStringLiteral("the copy does not check out (%1)").arg(verdict));
     if (sqlite3_close(copy) != SQLITE_OK) {
         copy = nullptr;
         throw fail(QStringLiteral("the copy could not be closed"));

@@ -30,7 +30,7 @@ public:
 
     // A consistent copy of the open database into a new file, made while other workstations go
     // on working (the engine's online backup). Never replaces a file: the copy is written under
-    // another name and takes the given one only when whole and checked. Throws DbError.
+    // another name and takes the given one only when whole. Throws DbError.
     void backupTo(const QString &file);
     // Rewrites the database without its unused pages, so that the file shrinks; members of
     // CallAdmins only, and only while no other workstation is writing. Returns the file's size

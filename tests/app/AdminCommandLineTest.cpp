@@ -298,4 +298,16 @@ TEST_F(AdminCli, CompactShrinksTheFileForCallAdminsOnly)
     EXPECT_EQ(QFileInfo(db()).size(), m.captured(2).toLongLong());
 }
 
+TEST_F(AdminCli, CheckPrintsWhatIsWrongAndExitsOneThen)
+{
+    create();
+    EXPECT_EQ(run(QStringList{"check"} + conn()), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("No problems found.\n"));
+    ASSERT_EQ(run(QStringList{"query", "UPDATE tblValuesList SET Description = 'Done' "
+                                       "WHERE Description = 'Closed'"} + conn()), 0);
+    EXPECT_EQ(run(QStringList{"check"} + conn()), 1);
+    EXPECT_EQ(out, QStringLiteral("The system value 'Closed' of the values list 'Status' is missing: "
+                                  "the program cannot start without it.\n"));
+}
+
 } // namespace

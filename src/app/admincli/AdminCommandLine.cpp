@@ -1,5 +1,6 @@
 #include "AdminCommandLine.h"
 
+#include "DatabaseCheck.h"
 #include "DbError.h"
 #include "DemoDataGenerator.h"
 #include "Engine.h"
@@ -133,6 +134,9 @@ QString AdminCommandLine::usage()
         "  group list [--of USER] | group join USER GROUP | group leave USER GROUP   CONNECTION --user NAME\n"
         "  demo-data CONNECTION --user NAME --orgs N --people N --calls N --actions-per-call N --seed S\n"
         "      [--until YYYY-MM-DD]\n"
+        "  check CONNECTION --user NAME\n"
+        "      the file's structure and references, and the program's own rules; prints what\n"
+        "      is wrong (exit 1) or \"No problems found.\"\n"
         "  backup CONNECTION --user NAME --to FILE\n"
         "      a consistent copy of a database file while others go on working; never\n"
         "      replaces FILE (the workgroup file is copied by hand)\n"
@@ -280,6 +284,8 @@ int AdminCommandLine::dispatch(Parsed &p)
         return report(p);
     if (command == QLatin1String("backup"))
         return backup(p);
+    if (command == QLatin1String("check"))
+        return check(p);
     if (command == QLatin1String("compact"))
         return compact(p);
     throw UsageError{QStringLiteral("Unknown command '%1'.").arg(command)};
@@ -309,6 +315,19 @@ int AdminCommandLine::backup(Parsed &p)
     m_out << "Backed up to " << target << "\n";
     m_out.flush();
     return 0;
+}
+
+int AdminCommandLine::check(Parsed &p)
+{
+    p.expectWords(1);
+    auto engine = connect(p, true);
+    const QStringList problems = DatabaseCheck::problems(*engine);
+    for (const QString &line : problems)
+        m_out << line << "\n";
+    if (problems.isEmpty())
+        m_out << "No problems found.\n";
+    m_out.flush();
+    return problems.isEmpty() ? 0 : 1;
 }
 
 int AdminCommandLine::compact(Parsed &p)

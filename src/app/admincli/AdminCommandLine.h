@@ -38,6 +38,7 @@ private:
     int demoData(Parsed &p);
     int report(Parsed &p);
     int backup(Parsed &p);
+    int check(Parsed &p);
     int compact(Parsed &p);
 
     QString password(const char *envName, const QString &prompt);
