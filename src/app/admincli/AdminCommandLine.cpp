@@ -580,6 +580,7 @@ int AdminCommandLine::demoData(Parsed &p)
     if (o.people > 0 && o.orgs == 0)
         throw UsageError{QStringLiteral("People need at least one organisation (--orgs).")};
     auto engine = connect(p, false);
+    engine->setStatementTimeout(0);   // a batch job, however large, not a window to keep alive
     QString lastStage;
     int lastTenth = -1;
     o.progress = [&](const QString &stage, qint64 done, qint64 total) {
@@ -672,6 +673,7 @@ int AdminCommandLine::report(Parsed &p)
                       DbError::Kind::Usage);
 
     auto engine = connect(p, p.has(QStringLiteral("--read-only")));
+    engine->setStatementTimeout(0);   // a batch job, however large the report
     if (!ReportCommand::isListed(*engine, key))
         throw DbError(QStringLiteral("The database lists no report '%1' in tblReport.").arg(key),
                       DbError::Kind::NotFound);
