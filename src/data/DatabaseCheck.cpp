@@ -1,7 +1,9 @@
 #include "DatabaseCheck.h"
 
 #include "Engine.h"
+#include "SchemaVersion.h"
 #include "SeedData.h"
+#include "SqliteSchema.h"
 
 #include <QSqlQuery>
 #include <functional>
@@ -30,11 +32,21 @@ void eachRow(Engine &engine, const QString &jetSql, QStringList &out,
 void fileChecks(Engine &engine, QStringList &out)
 {
     // The engine's own: every page and index ("ok" when sound), then every foreign key.
+    // The engine names only the table of a value its column refuses: the rows are looked up,
+    // as in a file of an older layout, whose columns do not refuse them yet.
+    QStringList refused;
     QSqlQuery pages = engine.select(QStringLiteral("PRAGMA integrity_check"));
-    while (pages.next())
-        if (const QString line = pages.value(0).toString(); line != QLatin1String("ok"))
+    while (pages.next()) {
+        const QString line = pages.value(0).toString();
+        if (line.startsWith(QLatin1String("CHECK constraint failed")))
+            refused << QStringLiteral("The file's structure: %1").arg(line);
+        else if (line != QLatin1String("ok"))
             out << QStringLiteral("The file's structure: %1").arg(line);
+    }
     pages.finish();
+    if (!refused.isEmpty() || engine.schemaVersion() < 2)
+        out << SqliteSchema::wrongValues([&](const QString &sql) { return engine.run(sql); }, kNamedAtMost);
+    out << refused;
     eachRow(engine, QStringLiteral("PRAGMA foreign_key_check"), out, [](const QSqlQuery &q) {
         return QStringLiteral("The row %1 of %2 refers to a row of %3 that does not exist.")
             .arg(q.value(1).toString(), q.value(0).toString(), q.value(2).toString());
@@ -97,6 +109,8 @@ void programRules(Engine &engine, QStringList &out)
 QStringList problems(Engine &engine)
 {
     QStringList out;
+    if (const QString note = SchemaVersion::olderLayoutNote(engine.schemaVersion()); !note.isEmpty())
+        out << note;
     if (engine.target() == SqlTarget::SQLite)
         fileChecks(engine, out);
     programRules(engine, out);

@@ -47,6 +47,8 @@ public:
     // What the user should know once about the connection just opened (where the database
     // lives and what that means), or empty.
     QString openingNote() const { return m_openingNote; }
+    // The layout of the database's tables (see SchemaVersion), read when it was opened.
+    int schemaVersion() const { return m_schemaVersion; }
 
     virtual SqlTarget target() const = 0;
     QString translate(const QString &jetSql) const;
@@ -171,6 +173,7 @@ protected:
     QString connectionName() const { return m_connectionName; }
     void setUserName(const QString &name) { m_userName = name; }
     void setOpeningNote(const QString &note) { m_openingNote = note; }
+    void setSchemaVersion(int version) { m_schemaVersion = version; }
     // Between beginTransaction() and commit() or rollback().
     bool inTransaction() const { return m_inTransaction; }
 
@@ -188,5 +191,6 @@ private:
     Mode m_mode = Mode::ReadWriteShared;
     bool m_open = false;
     bool m_inTransaction = false;
+    int m_schemaVersion = 0;
     std::optional<int> m_statementTimeout;
 };

@@ -2,6 +2,7 @@
 
 #include "PostgresRoles.h"
 #include "PostgresSchema.h"
+#include "SchemaVersion.h"
 #include "SqlExec.h"
 
 #include <QSqlResult>
@@ -107,7 +108,11 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
             throw DbError(QStringLiteral("The database '%1' is not a Vellomar database.")
                               .arg(check.value(1).toString()),
                           DbError::Kind::NotFound);
+        const QString database = check.value(1).toString();
         check.finish();
+        const int version = PostgresSchema::storedVersion(db);
+        SchemaVersion::requireUsable(version, mode, database);
+        setSchemaVersion(version);
         m_sessionSettings.clear();
         QSqlQuery set = PgConnection::run(
             db, QStringLiteral("SELECT name, setting FROM pg_settings WHERE source = 'session'"));

@@ -5,6 +5,7 @@
 #include "PgConnection.h"
 #include "PostgresRoles.h"
 #include "SchemaCatalog.h"
+#include "SchemaVersion.h"
 #include "SeedData.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -22,6 +23,8 @@ using PgConnection::quoteIdentifier;
 // The collation under which the texts compare: ICU's root collation where the server has
 // it, so that case is ignored in every alphabet whatever the database's own locale.
 const char kIcuCollation[] = "und-x-icu";
+
+const char kVersionTable[] = "vellomarschema";
 
 QString name(const QString &schemaName)
 {
@@ -269,7 +272,65 @@ private:
     QSqlDatabase m_db;
 };
 
+// The layout the database has, in a table of one row that every role may read.
+void writeVersion(const QSqlDatabase &db)
+{
+    PgConnection::run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (version integer NOT NULL)")
+                              .arg(QLatin1String(kVersionTable)));
+    PgConnection::run(db, QStringLiteral("GRANT SELECT ON %1 TO PUBLIC").arg(QLatin1String(kVersionTable)));
+    PgConnection::run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kVersionTable)));
+    PgConnection::run(db, QStringLiteral("INSERT INTO %1 VALUES (?)").arg(QLatin1String(kVersionTable)),
+                      {SchemaVersion::kCurrent});
+}
+
 } // namespace
+
+int storedVersion(const QSqlDatabase &db)
+{
+    QSqlQuery exists = PgConnection::run(
+        db, QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(QLatin1String(kVersionTable)));
+    if (!exists.next() || !exists.value(0).toBool())
+        return 1; // made before layouts were written down
+    exists.finish();
+    QSqlQuery q = PgConnection::run(db, QStringLiteral("SELECT max(version) FROM %1").arg(QLatin1String(kVersionTable)));
+    return q.next() && !q.value(0).isNull() ? q.value(0).toInt() : 1;
+}
+
+std::pair<int, int> upgrade(const ConnectionInfo &info)
+{
+    const PgConnection::Settings settings = PgConnection::parse(info.dataSource);
+    const QString database = PgConnection::value(settings, "dbname");
+    ScopedConnection connection(settings, "pg-upgrade");
+    const QSqlDatabase &db = connection.db();
+    QSqlQuery tables = PgConnection::run(
+        db, QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE n.nspname = current_schema() AND c.relname IN ('tblcall', 'tblaction', "
+                           "'tblorganization', 'tblperson')"));
+    if (!tables.next() || tables.value(0).toInt() != 4)
+        throw DbError(QStringLiteral("The database '%1' is not a Vellomar database.").arg(database),
+                      DbError::Kind::NotFound);
+    tables.finish();
+    QSqlQuery others = PgConnection::run(
+        db, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"));
+    if (others.next() && others.value(0).toInt() > 0)
+        throw DbError(QStringLiteral("%1 other session(s) have the database '%2' open; the upgrade "
+                                     "needs it to itself. Close the program everywhere and try "
+                                     "again; nothing was changed.")
+                          .arg(others.value(0).toInt())
+                          .arg(database));
+    others.finish();
+    PgConnection::Transaction transaction(db);
+    const int from = storedVersion(db);
+    SchemaVersion::requireUsable(from, Engine::Mode::ReadOnly, database);
+    if (from == SchemaVersion::kCurrent)
+        return {from, from};
+    // The server's columns were typed from the first layout on: the second only writes the
+    // layout down.
+    writeVersion(db);
+    transaction.commit();
+    return {from, SchemaVersion::kCurrent};
+}
 
 QStringList tableStatements(const QString &textCollation)
 {
@@ -356,6 +417,7 @@ void create(const ConnectionInfo &info, const QString &adminName, const QString 
         insertSeedRows(db);
         grantGroupRights(db, prefix);
         addAdministrator(db, prefix, adminName, adminPassword);
+        writeVersion(db);
         transaction.commit();
     } catch (...) {
         if (created) {

@@ -2,8 +2,10 @@
 
 #include "LinkFile.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // A new call-logging database on a PostgreSQL server, built from the same description of
 // tables, columns and seed rows as every engine's: citext texts (case-insensitive = and LIKE)
@@ -19,6 +21,14 @@ namespace PostgresSchema
 // superuser). Refuses a database that already holds the tables; on failure nothing it made is
 // left behind.
 void create(const ConnectionInfo &info, const QString &adminName, const QString &adminPassword);
+
+// The layout of the tables of an open database (see SchemaVersion).
+int storedVersion(const QSqlDatabase &db);
+
+// Brings the database the connection string names to the current layout, connecting as the
+// string says (its owner), in one transaction; refuses while another session has it open.
+// Returns the layout before and after; a database already current is left as it is.
+std::pair<int, int> upgrade(const ConnectionInfo &info);
 
 // The statements that build the tables, their indexes and their delete guards, in order; the
 // texts compare under the given collation ("" for the database's own).

@@ -2,10 +2,13 @@
 
 #include "FileSharing.h"
 #include "SeedData.h"
+#include "SchemaVersion.h"
 #include "SqlExec.h"
+#include "SqliteSchema.h"
 #include "SqliteFunctions.h"
 
 #include <QFile>
+#include <functional>
 #include <QFileInfo>
 #include <QUrl>
 #include <QSqlDriver>
@@ -15,89 +18,7 @@
 
 namespace {
 
-const char kSavedQueryTable[] = "vellomarSavedQuery";
-
-QString columnDefinition(const SchemaCatalog::Table &table, const SchemaCatalog::Column &c)
-{
-    using T = SchemaCatalog::ColumnType;
-    const QString name = QString::fromLatin1(c.name);
-    QString def = u'"' + name + QStringLiteral("\" ");
-    switch (c.type) {
-    case T::AutoNumber:
-        def += QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-        break;
-    case T::Long:
-        def += QStringLiteral("INTEGER");
-        if (c.primaryKey)
-            def += QStringLiteral(" PRIMARY KEY");
-        break;
-    case T::Short:
-        def += QStringLiteral("SMALLINT CHECK (\"%1\" BETWEEN -32768 AND 32767)").arg(name);
-        break;
-    case T::Word:
-        def += QStringLiteral("INTEGER CHECK (\"%1\" BETWEEN 0 AND 65535)").arg(name);
-        break;
-    case T::Text:
-        def += QStringLiteral("VARCHAR(%1) COLLATE %2 CONSTRAINT \"%3.%4 holds at most %1 "
-                              "characters\" CHECK (length(\"%4\") <= %1)")
-                   .arg(c.size).arg(QLatin1String(SqliteFunctions::kCollation),
-                                    QLatin1String(table.name), name);
-        break;
-    case T::Memo:
-        def += QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(SqliteFunctions::kCollation));
-        break;
-    case T::DateTime:
-        def += QStringLiteral("DATETIME");
-        break;
-    case T::YesNo:
-        def += QStringLiteral("BOOLEAN DEFAULT 0");
-        break;
-    case T::Double:
-        def += QStringLiteral("DOUBLE");
-        break;
-    }
-    if (c.unique)
-        def += QStringLiteral(" UNIQUE");
-    if (c.refersTo) {
-        const QStringList ref = QString::fromLatin1(c.refersTo).split(u'.');
-        def += QStringLiteral(" REFERENCES \"%1\" (\"%2\")").arg(ref[0], ref[1]);
-    }
-    return def;
-}
-
-// A clear refusal, naming the table that still refers to the row, before the foreign key
-// itself would refuse with a bare "FOREIGN KEY constraint failed".
-QStringList deleteGuards()
-{
-    QStringList out;
-    for (const auto &parent : SchemaCatalog::tables()) {
-        QStringList checks;
-        for (const auto &child : SchemaCatalog::tables()) {
-            QStringList conditions;
-            QString parentKey;
-            for (const auto &c : child.columns) {
-                if (!c.refersTo)
-                    continue;
-                const QStringList ref = QString::fromLatin1(c.refersTo).split(u'.');
-                if (ref[0] != QLatin1String(parent.name))
-                    continue;
-                parentKey = ref[1];
-                conditions << QStringLiteral("\"%1\" = OLD.\"%2\"").arg(QLatin1String(c.name), ref[1]);
-            }
-            if (conditions.isEmpty())
-                continue;
-            checks << QStringLiteral(
-                "SELECT RAISE(ABORT, 'The record cannot be deleted: table ''%1'' holds records "
-                "that refer to it.') WHERE EXISTS (SELECT 1 FROM \"%1\" WHERE %2);")
-                          .arg(QLatin1String(child.name), conditions.join(QStringLiteral(" OR ")));
-        }
-        if (checks.isEmpty())
-            continue;
-        out << QStringLiteral("CREATE TRIGGER \"%1_DeleteGuard\" BEFORE DELETE ON \"%1\" BEGIN\n%2\nEND")
-                   .arg(QLatin1String(parent.name), checks.join(u'\n'));
-    }
-    return out;
-}
+const char *const kSavedQueryTable = SqliteSchema::kSavedQueryTable;
 
 } // namespace
 
@@ -113,89 +34,95 @@ sqlite3 *SqliteEngine::handleOf(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.data());
 }
 
-QStringList SqliteEngine::schemaStatements()
+QStringList SqliteEngine::schemaStatements() { return SqliteSchema::statements(); }
+
+namespace {
+
+void refuseExisting(const QString &path)
 {
-    QStringList out;
-    for (const auto &table : SchemaCatalog::tables()) {
-        QStringList cols;
-        for (const auto &c : table.columns)
-            cols << QStringLiteral("  ") + columnDefinition(table, c);
-        out << QStringLiteral("CREATE TABLE \"%1\" (\n%2\n)")
-                   .arg(QLatin1String(table.name), cols.join(QStringLiteral(",\n")));
-        for (const auto &ix : table.indexes) {
-            QStringList cs;
-            for (const QString &col : QString::fromLatin1(ix.columns).split(u','))
-                cs << u'"' + col.trimmed() + u'"';
-            out << QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
-                       .arg(QLatin1String(ix.name), QLatin1String(table.name), cs.join(QStringLiteral(", ")));
-        }
-    }
-    out << deleteGuards();
-    out << QStringLiteral("CREATE TABLE \"%1\" (QueryName TEXT PRIMARY KEY COLLATE NOCASE, "
-                          "SqlText TEXT NOT NULL)").arg(QLatin1String(kSavedQueryTable));
-    return out;
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("The file '%1' already exists; it is left as it is.").arg(path));
 }
 
-void SqliteEngine::createDatabase(const QString &databasePath, const QString &workgroupPath,
-                                  const QString &adminName, const QString &adminPassword)
+// A new database file, owner's and group's only, filled by `fill` in one transaction; on
+// failure nothing of it is left.
+void createFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill)
 {
-    for (const QString &p : {databasePath, workgroupPath})
-        if (QFileInfo::exists(p))
-            throw DbError(QStringLiteral("The file '%1' already exists; it is left as it is.").arg(p));
-    if (QFileInfo(databasePath).absoluteFilePath() == QFileInfo(workgroupPath).absoluteFilePath())
-        throw DbError(QStringLiteral("The database and the workgroup must be two different files."),
-                      DbError::Kind::Usage);
-
-    Workgroup::create(workgroupPath, adminName, adminPassword);
     const QString connection = SqlExec::uniqueConnectionName(QStringLiteral("create"));
     try {
-        // Owner and group only; the engine gives the files beside it the same permissions.
-        SqlExec::createPrivateFile(databasePath);
+        // The engine gives the files beside it the same permissions.
+        SqlExec::createPrivateFile(path);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-            db.setDatabaseName(databasePath);
+            db.setDatabaseName(path);
             if (!db.open())
                 throw DbError(SqlExec::engineText(db.lastError()));
-            SqliteFunctions::registerOn(handleOf(db));
+            SqliteFunctions::registerOn(SqliteEngine::handleOf(db));
             SqlExec::run(db, QStringLiteral("PRAGMA journal_mode=%1")
                                  .arg(FileSharing::journalModeFor(FileSharing::placeOf(
-                                     FileSharing::fileSystemTypeOf(databasePath)))));
+                                     FileSharing::fileSystemTypeOf(path)))));
             SqlExec::run(db, QStringLiteral("PRAGMA foreign_keys=ON"));
             SqlExec::run(db, QStringLiteral("BEGIN"));
-            for (const QString &statement : schemaStatements())
-                SqlExec::run(db, statement);
-            for (const auto &q : SchemaCatalog::savedQueries())
-                SqlExec::run(db, QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?)")
-                                     .arg(QLatin1String(kSavedQueryTable)),
-                             {QString::fromLatin1(q.name), QString::fromUtf8(q.sql)});
-            SqliteEngine converter;
-            for (const auto &t : SeedData::rows()) {
-                QStringList cols, marks;
-                for (const QString &c : t.columns) {
-                    cols << u'"' + c + u'"';
-                    marks << QStringLiteral("?");
-                }
-                const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                        .arg(t.table, cols.join(u','), marks.join(u','));
-                for (const QVariantList &row : t.rows) {
-                    QVariantList values;
-                    for (const QVariant &v : row)
-                        values << converter.toEngine(v);
-                    SqlExec::run(db, sql, values);
-                }
-            }
+            fill(db);
             SqlExec::run(db, QStringLiteral("COMMIT"));
             db.close();
         }
         SqlExec::removeConnection(connection);
     } catch (...) {
         SqlExec::removeConnection(connection);
-        QFile::remove(databasePath);
-        QFile::remove(databasePath + QStringLiteral("-wal"));
-        QFile::remove(databasePath + QStringLiteral("-shm"));
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+        throw;
+    }
+}
+
+void insertSeedRows(const QSqlDatabase &db)
+{
+    SqliteEngine converter;
+    for (const auto &t : SeedData::rows()) {
+        QStringList cols, marks;
+        for (const QString &c : t.columns) {
+            cols << u'"' + c + u'"';
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                .arg(t.table, cols.join(u','), marks.join(u','));
+        for (const QVariantList &row : t.rows) {
+            QVariantList values;
+            for (const QVariant &v : row)
+                values << converter.toEngine(v);
+            SqlExec::run(db, sql, values);
+        }
+    }
+}
+
+} // namespace
+
+void SqliteEngine::createDatabase(const QString &databasePath, const QString &workgroupPath,
+                                  const QString &adminName, const QString &adminPassword)
+{
+    for (const QString &p : {databasePath, workgroupPath})
+        refuseExisting(p);
+    if (QFileInfo(databasePath).absoluteFilePath() == QFileInfo(workgroupPath).absoluteFilePath())
+        throw DbError(QStringLiteral("The database and the workgroup must be two different files."),
+                      DbError::Kind::Usage);
+
+    Workgroup::create(workgroupPath, adminName, adminPassword);
+    try {
+        createFile(databasePath, [](const QSqlDatabase &db) {
+            SqliteSchema::build(db);
+            insertSeedRows(db);
+        });
+    } catch (...) {
         QFile::remove(workgroupPath);
         throw;
     }
+}
+
+void SqliteEngine::createEmptyDatabase(const QString &path)
+{
+    refuseExisting(path);
+    createFile(path, [](const QSqlDatabase &db) { SqliteSchema::build(db); });
 }
 
 void SqliteEngine::doOpen(const ConnectionInfo &info, const QString &user, const QString &password,
@@ -249,6 +176,11 @@ void SqliteEngine::doOpen(const ConnectionInfo &info, const QString &user, const
         if (!check.next() || check.value(0).toInt() != 5)
             throw DbError(QStringLiteral("The file '%1' is not a Vellomar database.").arg(path));
         check.finish();
+        QSqlQuery layout = pragma(QStringLiteral("PRAGMA user_version"));
+        const int version = layout.next() && layout.value(0).toInt() > 0 ? layout.value(0).toInt() : 1;
+        layout.finish();
+        SchemaVersion::requireUsable(version, mode, path);
+        setSchemaVersion(version);
         if (mode == Mode::ReadWriteShared)
             shareFrom(db, path);
         sqlite3_set_authorizer(handle, &SqliteEngine::authorize, this);
@@ -333,12 +265,17 @@ void SqliteEngine::backupTo(const QString &file)
         throw fail(QStringLiteral("the finished copy '%1' could not take its name").arg(partial));
 }
 
-std::pair<qint64, qint64> SqliteEngine::compact()
+void SqliteEngine::requireCallAdmins(const char *toDo) const
 {
     if (m_access != Permissions::Access::Admins)
-        throw DbError(QStringLiteral("Only members of CallAdmins may compact the database ('%1' is %2).")
-                          .arg(userName(), Permissions::describe(m_access)),
+        throw DbError(QStringLiteral("Only members of CallAdmins may %1 the database ('%2' is %3).")
+                          .arg(QLatin1String(toDo), userName(), Permissions::describe(m_access)),
                       DbError::Kind::Permission);
+}
+
+std::pair<qint64, qint64> SqliteEngine::compact()
+{
+    requireCallAdmins("compact");
     const QString path = connectionInfo().dataSource;
     const qint64 before = QFileInfo(path).size();
     QSqlDatabase db = database();

@@ -27,6 +27,8 @@ public:
                                bool isText) const override;
 
     Permissions::Access access() const { return m_access; }
+    // Throws DbError unless the user is a member of CallAdmins; `toDo` is the verb refused.
+    void requireCallAdmins(const char *toDo) const;
 
     // A consistent copy of the open database into a new file, made while other workstations go
     // on working (the engine's online backup). Never replaces a file: the copy is written under
@@ -42,6 +44,10 @@ public:
     // what it created.
     static void createDatabase(const QString &databasePath, const QString &workgroupPath,
                                const QString &adminName, const QString &adminPassword);
+
+    // A new database file with its tables, indexes and saved queries and no rows (an archive
+    // to fill); refuses to overwrite a file.
+    static void createEmptyDatabase(const QString &path);
 
     // The statements that build an empty database, in order.
     static QStringList schemaStatements();

@@ -63,6 +63,14 @@ bool DatabaseConnection::ConnectDatabase(SessionState &session, const QString &p
             return false;
         try {
             openLinkFile(session.LinkFile, session, Engine::Mode::ReadWriteShared);
+        } catch (const DbError &e) {
+            // A refusal that names its cause (a database of another layout, a file held in
+            // another mode, a server away) says it: the user name and password were not the
+            // trouble.
+            if (e.kind() == DbError::Kind::Login || e.kind() == DbError::Kind::NotFound)
+                Prompter::instance().message(QString::fromLatin1(kLoginFailedText));
+            else
+                Prompter::instance().message(e.message(), Prompter::Kind::Error);
         } catch (const std::exception &) {
             Prompter::instance().message(QString::fromLatin1(kLoginFailedText));
         }

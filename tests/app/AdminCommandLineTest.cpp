@@ -310,4 +310,30 @@ TEST_F(AdminCli, CheckPrintsWhatIsWrongAndExitsOneThen)
                                   "the program cannot start without it.\n"));
 }
 
+TEST_F(AdminCli, UpgradeBringsAnOlderFileToTheCurrentLayoutOnce)
+{
+    create();
+    ASSERT_EQ(run(QStringList{"user", "add", "carl"} + conn()), 0);
+    {
+        // A file that says it has the first layout.
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {db(), QStringLiteral("PRAGMA user_version=1")});
+        ASSERT_TRUE(shell.waitForFinished());
+        ASSERT_EQ(shell.exitCode(), 0);
+    }
+    EXPECT_EQ(run(QStringList{"user", "add", "dora"} + conn()), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("has an older layout (version 1)"))) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"check"} + conn()), 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("run 'vellomar-admin upgrade' on it"))) << out.toStdString();
+    EXPECT_EQ(run({"upgrade", "--database", db(), "--workgroup", wg(), "--user", "carl"}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("Only members of CallAdmins may upgrade"))) << err.toStdString();
+
+    ASSERT_EQ(run(QStringList{"upgrade"} + conn()), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("Upgraded %1 from layout version 1 to 2.\n").arg(db()));
+    ASSERT_EQ(run(QStringList{"upgrade"} + conn()), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("already has the current layout (version 2)"))) << out.toStdString();
+    EXPECT_EQ(run(QStringList{"check"} + conn()), 0) << out.toStdString();
+    EXPECT_EQ(run(QStringList{"user", "add", "dora"} + conn()), 0) << err.toStdString();
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 
 namespace {
@@ -103,6 +104,19 @@ TEST_F(Connection, ALinkToAMissingDatabaseFailsEveryAttempt)
                                             answers({{"carol", "right1"}, {"carol", "right1"}})));
     EXPECT_EQ(prompter->texts(), QStringList(2, QString::fromLatin1(kLoginFailedText)));
     EXPECT_FALSE(QFile::exists(db.path(QStringLiteral("gone.vdb"))));
+}
+
+// A refusal that is not about the user name or password says what it is about.
+TEST_F(Connection, ADatabaseOfANewerLayoutSaysSoAtEveryAttempt)
+{
+    LinkFile::write(db.path(QStringLiteral("vellomar.udl")), db.info());
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {db.databasePath(), QStringLiteral("PRAGMA user_version=99")});
+    ASSERT_TRUE(shell.waitForFinished());
+    EXPECT_FALSE(connection.ConnectDatabase(session, program(), answers({{"carol", "right1"}})));
+    ASSERT_EQ(prompter->texts().size(), 1);
+    EXPECT_TRUE(prompter->texts().first().contains(QLatin1String("has a newer layout (version 99)")))
+        << prompter->texts().first().toStdString();
 }
 
 TEST_F(Connection, ArchivesGetTheirOwnLinkFileAndOpenReadOnly)

@@ -1,5 +1,6 @@
 #include "AdminCommandLine.h"
 
+#include "CallArchive.h"
 #include "DatabaseCheck.h"
 #include "DbError.h"
 #include "DemoDataGenerator.h"
@@ -7,9 +8,11 @@
 #include "LinkFile.h"
 #include "PgConnection.h"
 #include "PostgresEngine.h"
+#include "PostgresSchema.h"
 #include "ReportCommand.h"
 #include "SqlDialect.h"
 #include "SqliteEngine.h"
+#include "SqliteSchema.h"
 #include "WholeNumber.h"
 
 #include <QDate>
@@ -38,7 +41,8 @@ const QStringList kValueOptions{"--database", "--workgroup", "--server", "--role
                                 "--admin", "--link", "--user",
                                 "--orgs", "--people", "--calls", "--actions-per-call", "--seed",
                                 "--until", "--of", "--name", "--from", "--to", "--call-id",
-                                "--pdf", "--csv", "--timeout", "--to"};
+                                "--pdf", "--csv", "--timeout", "--to",
+                                "--resolved-before", "--into"};
 const QStringList kFlagOptions{"--read-only", "--help"};
 
 QString csvField(const QVariant &v)
@@ -142,6 +146,14 @@ QString AdminCommandLine::usage()
         "      replaces FILE (the workgroup file is copied by hand)\n"
         "  compact CONNECTION --user NAME\n"
         "      shrinks a database file by its unused space (CallAdmins; others must not be writing)\n"
+        "  upgrade CONNECTION --user NAME | upgrade --server CONNINFO\n"
+        "      brings a database of an older layout to this program's, in place and in one\n"
+        "      transaction, with nobody else connected (a file: CallAdmins; a server: connecting\n"
+        "      as the database's owner)\n"
+        "  archive CONNECTION --user NAME --resolved-before YYYY-MM-DD --into ARCHIVE\n"
+        "      moves the closed calls resolved before the date, with their actions, into an\n"
+        "      archive View Archive opens (a file, made when missing; on a server, another\n"
+        "      database made by create); CallAdmins\n"
         "  report CONNECTION --user NAME --name KEY [--from \"YYYY-MM-DD HH:MM:SS\"\n"
         "      --to \"YYYY-MM-DD HH:MM:SS\"] [--call-id N] (--pdf FILE | --csv FILE)\n"
         "      run the report whose ReportName in tblReport is KEY (letter case counting) to a\n"
@@ -288,6 +300,10 @@ int AdminCommandLine::dispatch(Parsed &p)
         return check(p);
     if (command == QLatin1String("compact"))
         return compact(p);
+    if (command == QLatin1String("upgrade"))
+        return upgrade(p);
+    if (command == QLatin1String("archive"))
+        return archive(p);
     throw UsageError{QStringLiteral("Unknown command '%1'.").arg(command)};
 }
 
@@ -339,6 +355,71 @@ int AdminCommandLine::compact(Parsed &p)
                             "it back to the system, its owner runs VACUUM FULL.")
             .compact();
     m_out << "Compacted: " << before << " bytes before, " << after << " after\n";
+    m_out.flush();
+    return 0;
+}
+
+int AdminCommandLine::archive(Parsed &p)
+{
+    p.expectWords(1);
+    const QDate before = QDate::fromString(p.required(QStringLiteral("--resolved-before")), Qt::ISODate);
+    if (!before.isValid())
+        throw UsageError{QStringLiteral("--resolved-before needs a date written YYYY-MM-DD.")};
+    const QString into = p.required(QStringLiteral("--into"));
+    auto engine = connect(p, false);
+    // A batch job, as demo-data: however long the copy takes, it is not cut short.
+    engine->setStatementTimeout(0);
+    const bool terminal = isatty(STDERR_FILENO);
+    const CallArchive::Moved moved =
+        CallArchive::moveResolvedBefore(*engine, before, into, [&](const QString &step) {
+            if (terminal) {
+                m_err << step << "\n";
+                m_err.flush();
+            }
+        });
+    m_out << CallArchive::describe(moved, into) << "\n";
+    m_out.flush();
+    return 0;
+}
+
+namespace {
+ConnectionInfo postgresConnection(const QMap<QString, QString> &options);
+ConnectionInfo connectionOf(const AdminCommandLine &, const QMap<QString, QString> &options);
+} // namespace
+
+int AdminCommandLine::upgrade(Parsed &p)
+{
+    p.expectWords(1);
+    std::pair<int, int> layouts;
+    QString database;
+    if (p.has(QStringLiteral("--server"))) {
+        // The tables change: the database's owner, as for create.
+        if (p.has(QStringLiteral("--user")))
+            throw UsageError{QStringLiteral("On a server, upgrade connects as --server says (the "
+                                            "database's owner), without --user.")};
+        const ConnectionInfo info = postgresConnection(p.options);
+        database = PgConnection::value(PgConnection::parse(info.dataSource), "dbname");
+        layouts = PostgresSchema::upgrade(info);
+    } else {
+        const ConnectionInfo info = connectionOf(*this, p.options);
+        if (info.provider != QLatin1String(LinkFile::kSqliteProvider))
+            throw UsageError{QStringLiteral("On a server, give --server with a connection string "
+                                            "that connects as the database's owner.")};
+        {
+            // Who may: the file's own administrators, checked by the workgroup (a file of any
+            // layout opens to read).
+            auto engine = connect(p, true);
+            static_cast<SqliteEngine &>(*engine).requireCallAdmins("upgrade");
+        }
+        database = info.dataSource;
+        layouts = SqliteSchema::upgrade(info.dataSource);
+    }
+    if (layouts.first == layouts.second)
+        m_out << database << " already has the current layout (version " << layouts.second
+              << "); nothing was changed.\n";
+    else
+        m_out << "Upgraded " << database << " from layout version " << layouts.first << " to "
+              << layouts.second << ".\n";
     m_out.flush();
     return 0;
 }

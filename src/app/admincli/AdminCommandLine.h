@@ -40,6 +40,8 @@ private:
     int backup(Parsed &p);
     int check(Parsed &p);
     int compact(Parsed &p);
+    int upgrade(Parsed &p);
+    int archive(Parsed &p);
 
     QString password(const char *envName, const QString &prompt);
     QString newPassword(const char *envName, const QString &prompt);
