@@ -8,8 +8,8 @@
 #
 #   bench/file_tools.sh DATABASE.vdb WORKGROUP.vwg [BUILD_DIR]
 #
-# The user is "root" with the password in VELLOMAR_PASSWORD (empty unless set), as a database made
-# by demo_and_search.sh has it.
+# The user is BENCH_USER ("Boss" unless set) with the password in VELLOMAR_PASSWORD (empty unless
+# set), as a database made by demo_and_search.sh has them.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 db=${1:?database file}
@@ -19,15 +19,16 @@ admin="$build/src/app/vellomar-admin"
 ext="$build/src/app/libvellomar_collation"
 require_programs "$admin" "$ext.so"
 export VELLOMAR_PASSWORD="${VELLOMAR_PASSWORD-}"
+user="${BENCH_USER:-Boss}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$e - $s" | bc; }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
-program_backup() { rm -f "$work/p.vdb"; "$admin" backup --database "$db" --workgroup "$wg" --user root --to "$work/p.vdb"; }
+program_backup() { rm -f "$work/p.vdb"; "$admin" backup --database "$db" --workgroup "$wg" --user "$user" --to "$work/p.vdb"; }
 shell_backup() { rm -f "$work/s.vdb"; sqlite3 -cmd ".load $ext" "$db" ".backup $work/s.vdb"; }
-program_check() { "$admin" check --database "$db" --workgroup "$wg" --user root || true; }
+program_check() { "$admin" check --database "$db" --workgroup "$wg" --user "$user" || true; }
 shell_check() { sqlite3 -cmd ".load $ext" "$db" "PRAGMA integrity_check; PRAGMA foreign_key_check;"; }
 
 for what in backup check; do

@@ -78,14 +78,15 @@ bool moves(const Table &table)
 QString closedBefore(SqlTarget target, const QDate &day, const QString &schema = {})
 {
     const QDateTime start(day, QTime(0, 0));
-    const QString bound =
-        target == SqlTarget::SQLite
-            ? SqlDialect::quoteString(DateTimeText::toStorage(start))
-            : QStringLiteral("TIMESTAMP '%1'").arg(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    return QStringLiteral("ResolvedDate < %1 AND StatusID IN (SELECT v.ValueID FROM %2tblValuesList "
-                          "AS v INNER JOIN %2tblValueCategory AS c ON v.ValueCategoryID = "
-                          "c.ValueCategoryID WHERE c.ValueCategory = 'Status' AND v.Description = "
-                          "'Closed')")
+    const QString bound = target == SqlTarget::SQLite
+        ? SqlDialect::quoteString(DateTimeText::toStorage(start))
+        : QStringLiteral("TIMESTAMP '%1'")
+              .arg(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return QStringLiteral(
+               "ResolvedDate < %1 AND StatusID IN (SELECT v.ValueID FROM %2tblValuesList "
+               "AS v INNER JOIN %2tblValueCategory AS c ON v.ValueCategoryID = "
+               "c.ValueCategoryID WHERE c.ValueCategory = 'Status' AND v.Description = "
+               "'Closed')")
         .arg(bound, schema);
 }
 
@@ -114,15 +115,16 @@ QString neededRows(const Table &table, const QString &schema)
     const QString moving = QLatin1String(kMovingCalls);
     if (moves(table))
         return moving;
-    const QString people =
-        QStringLiteral("PersonID IN (%1)")
-            .arg(keysHeld("tblPerson.PersonID", {{"tblCall", moving}, {"tblAction", moving}}, schema));
+    const QString people = QStringLiteral("PersonID IN (%1)")
+                               .arg(keysHeld("tblPerson.PersonID",
+                                             {{"tblCall", moving}, {"tblAction", moving}}, schema));
     if (qstrcmp(table.name, "tblPerson") == 0)
         return people;
     if (qstrcmp(table.name, "tblOrganization") == 0)
         return QStringLiteral("OrgID IN (%1)")
             .arg(keysHeld("tblOrganization.OrgID",
-                          {{"tblCall", moving}, {"tblAction", moving}, {"tblPerson", people}}, schema));
+                          {{"tblCall", moving}, {"tblAction", moving}, {"tblPerson", people}},
+                          schema));
     return QStringLiteral("1 = 1");
 }
 
@@ -224,21 +226,25 @@ Moved writeArchive(const QSqlDatabase &db, SqlTarget target, const QString &arch
     // database has them now (they may have changed since).
     const Source calls = sourceOf(tableNamed("tblCall"));
     const Source actions = sourceOf(tableNamed("tblAction"));
-    const QString clear = QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE %4)");
-    run(db, clear.arg(archived(tableNamed("tblAction")), QStringLiteral("CallID"), calls.table, calls.condition));
-    run(db, clear.arg(archived(tableNamed("tblAction")), QStringLiteral("ActionID"), actions.table,
-                      actions.condition));
-    run(db, clear.arg(archived(tableNamed("tblCall")), QStringLiteral("CallID"), calls.table, calls.condition));
+    const auto clear = [&](const char *table, const char *key, const Source &from) {
+        run(db,
+            QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE %4)")
+                .arg(archived(tableNamed(table)), QLatin1String(key), from.table, from.condition));
+    };
+    clear("tblAction", "CallID", calls);
+    clear("tblAction", "ActionID", actions);
+    clear("tblCall", "CallID", calls);
 
     Moved copied;
     for (const Table &t : SchemaCatalog::tables()) {
         const Source from = sourceOf(t);
-        QString sql = QStringLiteral("INSERT INTO %1 (%2)%3 SELECT %4 FROM %5 AS s WHERE %6")
-                          .arg(archived(t), columnsOf(target, t),
-                               target == SqlTarget::PostgreSQL && hasAutoNumber(t)
-                                   ? QStringLiteral(" OVERRIDING SYSTEM VALUE")
-                                   : QString(),
-                               columnsOf(target, t, QStringLiteral("s.")), from.table, from.condition);
+        QString sql =
+            QStringLiteral("INSERT INTO %1 (%2)%3 SELECT %4 FROM %5 AS s WHERE %6")
+                .arg(archived(t), columnsOf(target, t),
+                     target == SqlTarget::PostgreSQL && hasAutoNumber(t)
+                         ? QStringLiteral(" OVERRIDING SYSTEM VALUE")
+                         : QString(),
+                     columnsOf(target, t, QStringLiteral("s.")), from.table, from.condition);
         const QString key = keyOf(t);
         if (key.isEmpty()) // the site options: one row, taken only by an archive without one
             sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1)").arg(archived(t));
@@ -274,38 +280,42 @@ DbError notAlike(const char *what, qint64 live, qint64 archived)
 Moved deleteMoved(const QSqlDatabase &db, const QString &movingCalls, const Checked &checked,
                   Moved moved)
 {
-    moved.actions = run(db, QStringLiteral("DELETE FROM tblAction WHERE CallID IN (SELECT CallID "
-                                           "FROM tblCall WHERE %1)")
-                                .arg(movingCalls))
+    moved.actions = run(db,
+                        QStringLiteral("DELETE FROM tblAction WHERE CallID IN (SELECT CallID "
+                                       "FROM tblCall WHERE %1)")
+                            .arg(movingCalls))
                         .numRowsAffected();
-    moved.calls = run(db, QStringLiteral("DELETE FROM tblCall WHERE %1").arg(movingCalls)).numRowsAffected();
+    moved.calls =
+        run(db, QStringLiteral("DELETE FROM tblCall WHERE %1").arg(movingCalls)).numRowsAffected();
     if (moved.calls != checked.calls || moved.actions != checked.actions)
-        throw DbError(QStringLiteral("%1 calls and %2 actions were to be deleted from the live "
-                                     "database, but the archive was checked to hold %3 calls and %4 "
-                                     "actions; nothing was deleted.")
-                          .arg(moved.calls)
-                          .arg(moved.actions)
-                          .arg(checked.calls)
-                          .arg(checked.actions));
+        throw DbError(
+            QStringLiteral("%1 calls and %2 actions were to be deleted from the live "
+                           "database, but the archive was checked to hold %3 calls and %4 "
+                           "actions; nothing was deleted.")
+                .arg(moved.calls)
+                .arg(moved.actions)
+                .arg(checked.calls)
+                .arg(checked.actions));
     return moved;
+}
+
+void requireSameLayout(const QString &into, int version, int liveVersion)
+{
+    if (version != liveVersion)
+        throw DbError(
+            QStringLiteral("The archive '%1' has another layout (version %2) than the live "
+                           "database (version %3); bring both to the same one with "
+                           "'vellomar-admin upgrade' first. Nothing was changed.")
+                .arg(into)
+                .arg(version)
+                .arg(liveVersion),
+            DbError::Kind::Usage);
 }
 
 QString copyingNote(const QDate &before, const QString &into)
 {
     return QStringLiteral("Copying the calls resolved before %1, and what they refer to, into %2")
         .arg(before.toString(Qt::ISODate), into);
-}
-
-void requireSameLayout(const QString &into, int version, int liveVersion)
-{
-    if (version != liveVersion)
-        throw DbError(QStringLiteral("The archive '%1' has another layout (version %2) than the live "
-                                     "database (version %3); bring both to the same one with "
-                                     "'vellomar-admin upgrade' first. Nothing was changed.")
-                          .arg(into)
-                          .arg(version)
-                          .arg(liveVersion),
-                      DbError::Kind::Usage);
 }
 
 QString deletingNote(const Checked &checked)
@@ -325,7 +335,8 @@ QSqlDatabase openFile(const QString &connectionName, const QString &path)
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        throw DbError(QStringLiteral("Cannot open '%1': %2").arg(path, SqlExec::engineText(db.lastError())));
+        throw DbError(
+            QStringLiteral("Cannot open '%1': %2").arg(path, SqlExec::engineText(db.lastError())));
     SqliteFunctions::registerOn(SqliteEngine::handleOf(db));
     return db;
 }
@@ -334,8 +345,8 @@ bool sameFile(const QString &a, const QString &b)
 {
     struct stat sa, sb;
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+        sa.st_ino == sb.st_ino;
 }
 
 // A file this run made, removed again unless the run got as far as keeping it.
@@ -364,26 +375,31 @@ void attachArchive(const QSqlDatabase &db, const QString &into, int liveVersion)
 {
     const QString notOurs =
         QStringLiteral("The file '%1' is not a Vellomar database; it is left as it is.").arg(into);
-    QStringList tables{SqlDialect::quoteString(QString::fromLatin1(SqliteSchema::kSavedQueryTable))};
+    QStringList tables{
+        SqlDialect::quoteString(QString::fromLatin1(SqliteSchema::kSavedQueryTable))};
     for (const auto &t : SchemaCatalog::tables())
         tables << SqlDialect::quoteString(QString::fromLatin1(t.name));
     qint64 found = 0;
     try {
-        SqlExec::run(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(kArchiveSchema)),
+        SqlExec::run(db,
+                     QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(kArchiveSchema)),
                      {QFileInfo(into).absoluteFilePath()});
-        found = countOf(db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = "
-                                           "'table' AND name IN (%2)")
-                                .arg(QLatin1String(kArchiveSchema), tables.join(QStringLiteral(", "))));
+        found = countOf(db,
+                        QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = "
+                                       "'table' AND name IN (%2)")
+                            .arg(QLatin1String(kArchiveSchema), tables.join(QStringLiteral(", "))));
     } catch (const DbError &e) {
         if (e.message().contains(QLatin1String("not a database")))
-            throw DbError(notOurs + QStringLiteral(" (") + e.message() + u')', DbError::Kind::NotFound);
+            throw DbError(notOurs + QStringLiteral(" (") + e.message() + u')',
+                          DbError::Kind::NotFound);
         throw DbError(QStringLiteral("Cannot open the archive '%1': %2").arg(into, e.message()));
     }
     if (found != tables.size())
         throw DbError(notOurs, DbError::Kind::NotFound);
     const qint64 stored =
         countOf(db, QStringLiteral("PRAGMA %1.user_version").arg(QLatin1String(kArchiveSchema)));
-    const int version = stored > 0 ? int(stored) : 1; // a file made before layouts were written down
+    const int version =
+        stored > 0 ? int(stored) : 1; // a file made before layouts were written down
     requireSameLayout(into, version, liveVersion);
     if (sqlite3_db_readonly(SqliteEngine::handleOf(db), kArchiveSchema) != 0)
         throw DbError(QStringLiteral("The archive '%1' cannot be written (it is read-only, or on "
@@ -398,22 +414,24 @@ void requireSoundFile(const QSqlDatabase &db, const QString &into)
 {
     QStringList problems;
     {
-        QSqlQuery pages = run(db, QStringLiteral("PRAGMA %1.integrity_check").arg(QLatin1String(kArchiveSchema)));
+        QSqlQuery pages =
+            run(db, QStringLiteral("PRAGMA %1.integrity_check").arg(QLatin1String(kArchiveSchema)));
         while (pages.next())
             if (const QString line = pages.value(0).toString(); line != QLatin1String("ok"))
                 problems << line;
     }
     {
-        QSqlQuery references =
-            run(db, QStringLiteral("PRAGMA %1.foreign_key_check").arg(QLatin1String(kArchiveSchema)));
+        QSqlQuery references = run(
+            db, QStringLiteral("PRAGMA %1.foreign_key_check").arg(QLatin1String(kArchiveSchema)));
         while (references.next() && problems.size() < 20)
             problems << QStringLiteral("the row %1 of %2 refers to a row of %3 that is not there")
                             .arg(references.value(1).toString(), references.value(0).toString(),
                                  references.value(2).toString());
     }
     if (!problems.isEmpty())
-        throw DbError(QStringLiteral("The archive '%1' would not be sound; nothing was changed:\n%2")
-                          .arg(into, problems.join(u'\n')));
+        throw DbError(
+            QStringLiteral("The archive '%1' would not be sound; nothing was changed:\n%2")
+                .arg(into, problems.join(u'\n')));
 }
 
 // How many of the moving rows of a table (the calls, or their actions) the archive holds exactly
@@ -428,11 +446,14 @@ qint64 alikeInFile(const QSqlDatabase &db, const Table &table, const char *what)
     const qint64 inArchive = countOf(db, count.arg(archived, QLatin1String(kMovingCalls)));
     QStringList same;
     for (const auto &c : table.columns)
-        same << QStringLiteral("a.%1 IS m.%1 COLLATE BINARY").arg(nameOf(SqlTarget::SQLite, c.name));
+        same
+            << QStringLiteral("a.%1 IS m.%1 COLLATE BINARY").arg(nameOf(SqlTarget::SQLite, c.name));
     const qint64 alike = countOf(
-        db, QStringLiteral("SELECT count(*) FROM %1 AS a INNER JOIN %2 AS m ON m.%3 = a.%3 WHERE a.%4 AND %5")
-                .arg(archived, live, keyOf(table), QLatin1String(kMovingCalls),
-                     same.join(QStringLiteral(" AND "))));
+        db,
+        QStringLiteral(
+            "SELECT count(*) FROM %1 AS a INNER JOIN %2 AS m ON m.%3 = a.%3 WHERE a.%4 AND %5")
+            .arg(archived, live, keyOf(table), QLatin1String(kMovingCalls),
+                 same.join(QStringLiteral(" AND "))));
     if (alike != inLive || inArchive != inLive)
         throw notAlike(what, inLive, alike);
     return alike;
@@ -462,7 +483,8 @@ Moved moveIntoFile(Engine &live, const QDate &before, const QString &into, const
     // One connection holds the live file's writes still from before the copy until the moved
     // calls are deleted, so that what is deleted is what was copied; another reads it for the
     // copy, and is gone before the deletion, which may need the file to itself.
-    OwnConnection holder("archive-hold", [&](const QString &name) { return openFile(name, livePath); });
+    OwnConnection holder("archive-hold",
+                         [&](const QString &name) { return openFile(name, livePath); });
     run(holder.db(), QStringLiteral("PRAGMA foreign_keys=ON"));
     Checked checked;
     Moved moved;
@@ -480,12 +502,15 @@ Moved moveIntoFile(Engine &live, const QDate &before, const QString &into, const
         }
         Transaction writing(reader.db(), QStringLiteral("BEGIN"));
         tell(copyingNote(before, into));
-        run(reader.db(), QStringLiteral("CREATE TEMP TABLE moving_call (CallID integer PRIMARY KEY)"));
-        run(reader.db(), QStringLiteral("INSERT INTO moving_call SELECT CallID FROM main.tblCall WHERE %1")
-                             .arg(closedBefore(SqlTarget::SQLite, before, QStringLiteral("main."))));
+        run(reader.db(),
+            QStringLiteral("CREATE TEMP TABLE moving_call (CallID integer PRIMARY KEY)"));
+        run(reader.db(),
+            QStringLiteral("INSERT INTO moving_call SELECT CallID FROM main.tblCall WHERE %1")
+                .arg(closedBefore(SqlTarget::SQLite, before, QStringLiteral("main."))));
         moved = writeArchive(reader.db(), SqlTarget::SQLite, QLatin1String(kArchiveSchema) + u'.',
                              [](const Table &t) {
-                                 return Source{QStringLiteral("main.") + nameOf(SqlTarget::SQLite, t.name),
+                                 return Source{QStringLiteral("main.") +
+                                                   nameOf(SqlTarget::SQLite, t.name),
                                                neededRows(t, QStringLiteral("main."))};
                              });
         tell(QStringLiteral("Checking the archive"));
@@ -524,26 +549,31 @@ void requireArchiveDatabase(const QSqlDatabase &db, const QString &into, int liv
     for (const auto &t : SchemaCatalog::tables())
         tables << SqlDialect::quoteString(QString::fromLatin1(t.name).toLower());
     const qint64 found = countOf(
-        db, QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                           "c.relnamespace WHERE n.nspname = current_schema() AND c.relname IN (%1)")
-                .arg(tables.join(QStringLiteral(", "))));
+        db,
+        QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                       "c.relnamespace WHERE n.nspname = current_schema() AND c.relname IN (%1)")
+            .arg(tables.join(QStringLiteral(", "))));
     if (found != tables.size())
-        throw DbError(QStringLiteral("The database '%1' is not a Vellomar database; it is left as it is.")
-                          .arg(into),
-                      DbError::Kind::NotFound);
+        throw DbError(
+            QStringLiteral("The database '%1' is not a Vellomar database; it is left as it is.")
+                .arg(into),
+            DbError::Kind::NotFound);
     const int version = PostgresSchema::storedVersion(db);
     requireSameLayout(into, version, liveVersion);
-    QSqlQuery refused = run(
-        db, QStringLiteral("SELECT string_agg(t, ', ') FROM unnest(ARRAY[%1]) AS t WHERE NOT "
-                           "(has_table_privilege(t, 'SELECT') AND has_table_privilege(t, 'INSERT') "
-                           "AND (t NOT IN ('tblcall', 'tblaction') OR has_table_privilege(t, 'DELETE')))")
+    QSqlQuery refused =
+        run(db,
+            QStringLiteral(
+                "SELECT string_agg(t, ', ') FROM unnest(ARRAY[%1]) AS t WHERE NOT "
+                "(has_table_privilege(t, 'SELECT') AND has_table_privilege(t, 'INSERT') "
+                "AND (t NOT IN ('tblcall', 'tblaction') OR has_table_privilege(t, 'DELETE')))")
                 .arg(tables.join(QStringLiteral(", "))));
     if (refused.next() && !refused.value(0).isNull())
-        throw DbError(QStringLiteral("You may not fill the tables %1 of the database '%2': an archive "
-                                     "is made by 'vellomar-admin create' with the live database's "
-                                     "--role-prefix. Nothing was changed.")
-                          .arg(refused.value(0).toString(), into),
-                      DbError::Kind::Permission);
+        throw DbError(
+            QStringLiteral("You may not fill the tables %1 of the database '%2': an archive "
+                           "is made by 'vellomar-admin create' with the live database's "
+                           "--role-prefix. Nothing was changed.")
+                .arg(refused.value(0).toString(), into),
+            DbError::Kind::Permission);
 }
 
 QString stageOf(const Table &table)
@@ -553,12 +583,14 @@ QString stageOf(const Table &table)
 
 DbError copyError(const PGresult *result, pg_conn *conn)
 {
-    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+    QString text =
+        QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
     if (text.startsWith(QLatin1String("ERROR:")))
         text = text.mid(6).trimmed();
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return DbError(text, state && qstrcmp(state, "42501") == 0 ? DbError::Kind::Permission
-                                                               : DbError::Kind::General);
+    return DbError(text,
+                   state && qstrcmp(state, "42501") == 0 ? DbError::Kind::Permission
+                                                         : DbError::Kind::General);
 }
 
 // Reads a connection's results until there are none; whether the last of them was a success.
@@ -637,8 +669,11 @@ private:
 void stage(const QSqlDatabase &live, const QSqlDatabase &archive, const Table &table)
 {
     const SqlTarget pg = SqlTarget::PostgreSQL;
-    run(archive, QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(stageOf(table), nameOf(pg, table.name)));
-    Copy into(archive, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(stageOf(table), columnsOf(pg, table)),
+    run(archive,
+        QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)")
+            .arg(stageOf(table), nameOf(pg, table.name)));
+    Copy into(archive,
+              QStringLiteral("COPY %1 (%2) FROM STDIN").arg(stageOf(table), columnsOf(pg, table)),
               PGRES_COPY_IN);
     Copy from(live,
               QStringLiteral("COPY (SELECT %1 FROM %2 WHERE %3) TO STDOUT")
@@ -667,13 +702,16 @@ void advanceAutoNumbers(const QSqlDatabase &db)
     for (const auto &t : SchemaCatalog::tables())
         for (const auto &c : t.columns)
             if (c.type == SchemaCatalog::ColumnType::AutoNumber)
-                run(db, QStringLiteral("SELECT setval(seq, top) FROM (SELECT pg_get_serial_sequence('%1', "
-                                       "'%2') AS seq, (SELECT max(%3) FROM %4) AS top) AS s WHERE top > "
-                                       "coalesce(pg_sequence_last_value(CAST(seq AS regclass)), 0) AND "
-                                       "has_sequence_privilege(seq, 'UPDATE')")
-                            .arg(QString::fromLatin1(t.name).toLower(), QString::fromLatin1(c.name).toLower(),
-                                 nameOf(SqlTarget::PostgreSQL, c.name),
-                                 nameOf(SqlTarget::PostgreSQL, t.name)));
+                run(db,
+                    QStringLiteral(
+                        "SELECT setval(seq, top) FROM (SELECT pg_get_serial_sequence('%1', "
+                        "'%2') AS seq, (SELECT max(%3) FROM %4) AS top) AS s WHERE top > "
+                        "coalesce(pg_sequence_last_value(CAST(seq AS regclass)), 0) AND "
+                        "has_sequence_privilege(seq, 'UPDATE')")
+                        .arg(QString::fromLatin1(t.name).toLower(),
+                             QString::fromLatin1(c.name).toLower(),
+                             nameOf(SqlTarget::PostgreSQL, c.name),
+                             nameOf(SqlTarget::PostgreSQL, t.name)));
 }
 
 // The number of rows of a table that a condition chooses and a sum of digests of their values,
@@ -681,10 +719,11 @@ void advanceAutoNumbers(const QSqlDatabase &db)
 QString countAndDigest(const QSqlDatabase &db, const Table &table, const QString &condition)
 {
     QSqlQuery q = run(
-        db, QStringLiteral("SELECT count(*), coalesce(sum(CAST(CAST('x' || substr(md5(CAST(ROW(%1) AS "
-                           "text)), 1, 15) AS bit(60)) AS bigint)), 0) FROM %2 AS t WHERE %3")
-                .arg(columnsOf(SqlTarget::PostgreSQL, table, QStringLiteral("t.")),
-                     nameOf(SqlTarget::PostgreSQL, table.name), condition));
+        db,
+        QStringLiteral("SELECT count(*), coalesce(sum(CAST(CAST('x' || substr(md5(CAST(ROW(%1) AS "
+                       "text)), 1, 15) AS bit(60)) AS bigint)), 0) FROM %2 AS t WHERE %3")
+            .arg(columnsOf(SqlTarget::PostgreSQL, table, QStringLiteral("t.")),
+                 nameOf(SqlTarget::PostgreSQL, table.name), condition));
     return q.next() ? q.value(0).toString() + u'/' + q.value(1).toString() : QString();
 }
 
@@ -693,7 +732,8 @@ qint64 alikeOnServer(const QSqlDatabase &live, const QSqlDatabase &archive, cons
 {
     const QString inLive = countAndDigest(live, table, QLatin1String(kMovingCalls));
     const QString inArchive = countAndDigest(
-        archive, table, QStringLiteral("t.CallID IN (SELECT CallID FROM %1)").arg(stageOf(tableNamed("tblCall"))));
+        archive, table,
+        QStringLiteral("t.CallID IN (SELECT CallID FROM %1)").arg(stageOf(tableNamed("tblCall"))));
     const qint64 rows = inLive.section(u'/', 0, 0).toLongLong();
     if (inLive != inArchive)
         throw notAlike(what, rows, inArchive.section(u'/', 0, 0).toLongLong());
@@ -722,11 +762,12 @@ Moved moveIntoServerDatabase(Engine &live, const QDate &before, const QString &i
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::NotFound)
             throw;
-        throw DbError(QStringLiteral("There is no database '%1' on the server: make the archive with "
-                                     "'vellomar-admin create' and the live database's --role-prefix "
-                                     "first. Nothing was changed.")
-                          .arg(into),
-                      DbError::Kind::NotFound);
+        throw DbError(
+            QStringLiteral("There is no database '%1' on the server: make the archive with "
+                           "'vellomar-admin create' and the live database's --role-prefix "
+                           "first. Nothing was changed.")
+                .arg(into),
+            DbError::Kind::NotFound);
     }
     requireArchiveDatabase(archive->db(), into, live.schemaVersion());
 
@@ -736,8 +777,9 @@ Moved moveIntoServerDatabase(Engine &live, const QDate &before, const QString &i
     Transaction holding(reader.db(), QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
     run(reader.db(), QStringLiteral("LOCK TABLE tblCall, tblAction IN EXCLUSIVE MODE"));
     run(reader.db(), QStringLiteral("CREATE TEMP TABLE moving_call (CallID integer PRIMARY KEY)"));
-    run(reader.db(), QStringLiteral("INSERT INTO moving_call SELECT CallID FROM tblCall WHERE %1")
-                         .arg(closedBefore(SqlTarget::PostgreSQL, before)));
+    run(reader.db(),
+        QStringLiteral("INSERT INTO moving_call SELECT CallID FROM tblCall WHERE %1")
+            .arg(closedBefore(SqlTarget::PostgreSQL, before)));
     run(reader.db(), QStringLiteral("ANALYZE moving_call"));
     Checked checked;
     Moved moved;
@@ -752,7 +794,8 @@ Moved moveIntoServerDatabase(Engine &live, const QDate &before, const QString &i
         advanceAutoNumbers(archive->db());
         tell(QStringLiteral("Checking the archive"));
         checked.calls = alikeOnServer(reader.db(), archive->db(), tableNamed("tblCall"), "calls");
-        checked.actions = alikeOnServer(reader.db(), archive->db(), tableNamed("tblAction"), "actions");
+        checked.actions =
+            alikeOnServer(reader.db(), archive->db(), tableNamed("tblAction"), "actions");
         writing.commit();
     }
     archive.reset();
@@ -769,9 +812,10 @@ void requireArchivist(Engine &live)
     if (!live.isOpen())
         throw DbError(QStringLiteral("The database connection is not open."), DbError::Kind::Usage);
     if (live.isReadOnly())
-        throw DbError(QStringLiteral("Calls are archived from a database open for writing; this one "
-                                     "is open read-only."),
-                      DbError::Kind::ReadOnly);
+        throw DbError(
+            QStringLiteral("Calls are archived from a database open for writing; this one "
+                           "is open read-only."),
+            DbError::Kind::ReadOnly);
     const Permissions::Access access =
         Permissions::accessForGroups(live.catalog().groupsOf(live.userName()));
     if (access != Permissions::Access::Admins)

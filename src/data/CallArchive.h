@@ -24,14 +24,14 @@ namespace CallArchive
 // What one run did.
 struct Moved
 {
-    qint64 calls = 0;          // now in the archive, and no longer in the live database
+    qint64 calls = 0; // now in the archive, and no longer in the live database
     qint64 actions = 0;
     // Copied into the archive because moved rows refer to them; the live database keeps them.
     // Rows the archive already had are left as they are there and not counted.
     qint64 organisations = 0;
     qint64 people = 0;
-    qint64 values = 0;         // values of the values lists
-    qint64 otherRows = 0;      // the lists themselves, urgency levels, site options, reports
+    qint64 values = 0; // values of the values lists
+    qint64 otherRows = 0; // the lists themselves, urgency levels, site options, reports
 };
 
 // Moves every call whose status is the "Closed" value of the Status list and whose ResolvedDate

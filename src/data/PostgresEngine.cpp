@@ -111,7 +111,7 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
         const QString database = check.value(1).toString();
         check.finish();
         const int version = PostgresSchema::storedVersion(db);
-        SchemaVersion::requireUsable(version, mode, database);
+        SchemaVersion::requireUsable(version, PostgresSchema::kOldestWritable, mode, database);
         setSchemaVersion(version);
         m_sessionSettings.clear();
         QSqlQuery set = PgConnection::run(

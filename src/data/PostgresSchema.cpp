@@ -322,7 +322,7 @@ std::pair<int, int> upgrade(const ConnectionInfo &info)
     others.finish();
     PgConnection::Transaction transaction(db);
     const int from = storedVersion(db);
-    SchemaVersion::requireUsable(from, Engine::Mode::ReadOnly, database);
+    SchemaVersion::requireUsable(from, kOldestWritable, Engine::Mode::ReadOnly, database);
     if (from == SchemaVersion::kCurrent)
         return {from, from};
     // The server's columns were typed from the first layout on: the second only writes the

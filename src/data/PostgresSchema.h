@@ -22,6 +22,9 @@ namespace PostgresSchema
 // left behind.
 void create(const ConnectionInfo &info, const QString &adminName, const QString &adminPassword);
 
+// The oldest layout of a database on a server this program changes.
+inline constexpr int kOldestWritable = 2;
+
 // The layout of the tables of an open database (see SchemaVersion).
 int storedVersion(const QSqlDatabase &db);
 

@@ -3,7 +3,7 @@
 namespace SchemaVersion
 {
 
-void requireUsable(int version, Engine::Mode mode, const QString &database)
+void requireUsable(int version, int oldestWritable, Engine::Mode mode, const QString &database)
 {
     if (version > kCurrent)
         throw DbError(QStringLiteral("The database '%1' has a newer layout (version %2) than this "
@@ -12,14 +12,14 @@ void requireUsable(int version, Engine::Mode mode, const QString &database)
                           .arg(database)
                           .arg(version)
                           .arg(kCurrent));
-    if (version < kCurrent && mode == Engine::Mode::ReadWriteShared)
+    if (version < oldestWritable && mode == Engine::Mode::ReadWriteShared)
         throw DbError(QStringLiteral("The database '%1' has an older layout (version %2) than this "
-                                     "program needs (version %3). Ask the administrator to run "
+                                     "program needs (version %3 or later). Ask the administrator to run "
                                      "'vellomar-admin upgrade' on it; until then it can be opened "
                                      "read-only, as an archive.")
                           .arg(database)
                           .arg(version)
-                          .arg(kCurrent));
+                          .arg(oldestWritable));
 }
 
 QString olderLayoutNote(int version)

@@ -13,8 +13,9 @@ namespace SchemaVersion
 inline constexpr int kCurrent = 2;
 
 // Throws DbError when a database of that layout cannot be used in that mode: a newer one not
-// at all (its rules are not known here), an older one only to read, until it is upgraded.
-void requireUsable(int version, Engine::Mode mode, const QString &database);
+// at all (its rules are not known here), one older than `oldestWritable` (the oldest layout the
+// engine's part of this program can still change) only to read, until it is upgraded.
+void requireUsable(int version, int oldestWritable, Engine::Mode mode, const QString &database);
 
 // The line `check` prints for a database of an older layout; empty for the current one.
 QString olderLayoutNote(int version);

@@ -179,7 +179,7 @@ void SqliteEngine::doOpen(const ConnectionInfo &info, const QString &user, const
         QSqlQuery layout = pragma(QStringLiteral("PRAGMA user_version"));
         const int version = layout.next() && layout.value(0).toInt() > 0 ? layout.value(0).toInt() : 1;
         layout.finish();
-        SchemaVersion::requireUsable(version, mode, path);
+        SchemaVersion::requireUsable(version, SqliteSchema::kOldestWritable, mode, path);
         setSchemaVersion(version);
         if (mode == Mode::ReadWriteShared)
             shareFrom(db, path);

@@ -243,7 +243,7 @@ std::pair<int, int> upgradeOpen(const QSqlDatabase &db, const QString &path)
     }
     FileTransaction transaction(db);
     const int from = storedVersion(db);
-    SchemaVersion::requireUsable(from, Engine::Mode::ReadOnly, path);
+    SchemaVersion::requireUsable(from, kOldestWritable, Engine::Mode::ReadOnly, path);
     if (from == SchemaVersion::kCurrent)
         return {from, from};
     if (from < 2)

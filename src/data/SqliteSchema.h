@@ -19,6 +19,10 @@ namespace SqliteSchema
 
 inline constexpr char kSavedQueryTable[] = "vellomarSavedQuery";
 
+// The oldest layout of a file this program changes: one whose columns refuse values of
+// another kind.
+inline constexpr int kOldestWritable = 2;
+
 // The statements that build an empty database, in order.
 QStringList statements();
 
