@@ -219,10 +219,10 @@ void TUsersGroupsForm::NewButtonClick()
 {
     QString entered;
     {
-        TNewUserForm dialog(this);
+        TNewUserForm dialog(TNewUserForm::asksPasswordFor(m_catalog), this);
         if (dialog.exec() == QDialog::Accepted) {
             entered = dialog.userName();
-            m_catalog.addUser(entered, QString());   // a new user starts without a password
+            m_catalog.addUser(entered, dialog.password());   // none for a file's new user
             FillUserList();
         }
     }

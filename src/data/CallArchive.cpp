@@ -153,55 +153,13 @@ qint64 countOf(const QSqlDatabase &db, const QString &sql)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-// A connection for this run only, removed (with whatever it attached) when it goes.
-class OwnConnection
+using SqlExec::OwnConnection;
+
+// A transaction on either engine's connection.
+class Transaction : public SqlExec::Transaction
 {
 public:
-    OwnConnection(const char *purpose, const std::function<QSqlDatabase(const QString &)> &open)
-        : m_name(SqlExec::uniqueConnectionName(QString::fromLatin1(purpose)))
-    {
-        try {
-            m_db = open(m_name);
-        } catch (...) {
-            SqlExec::removeConnection(m_name);
-            throw;
-        }
-    }
-    ~OwnConnection()
-    {
-        m_db = QSqlDatabase();
-        SqlExec::removeConnection(m_name);
-    }
-    OwnConnection(const OwnConnection &) = delete;
-    OwnConnection &operator=(const OwnConnection &) = delete;
-    const QSqlDatabase &db() const { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
-
-// A transaction begun as told, rolled back unless committed.
-class Transaction
-{
-public:
-    Transaction(const QSqlDatabase &db, const QString &begin) : m_db(db) { run(m_db, begin); }
-    ~Transaction()
-    {
-        if (!m_done)
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-    }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-    void commit()
-    {
-        run(m_db, QStringLiteral("COMMIT"));
-        m_done = true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_done = false;
+    Transaction(const QSqlDatabase &db, const QString &begin) : SqlExec::Transaction(db, begin, &run) {}
 };
 
 // ------------------------------------------------------------------ writing the archive

@@ -196,25 +196,6 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
     return q;
 }
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
-{
-    if (!m_db.transaction())
-        throw errorOf(m_db.lastError());
-}
-
-Transaction::~Transaction()
-{
-    if (!m_done)
-        m_db.rollback();
-}
-
-void Transaction::commit()
-{
-    if (!m_db.commit())
-        throw errorOf(m_db.lastError());
-    m_done = true;
-}
-
 QString quoteIdentifier(const QString &name)
 {
     QString n = name;

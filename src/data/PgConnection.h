@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "SqlExec.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -52,18 +53,13 @@ DbError errorOf(const QSqlError &error);
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 // One transaction on a connection, rolled back unless committed.
-class Transaction
+class Transaction : public SqlExec::Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase db);
-    ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-    void commit();
-
-private:
-    QSqlDatabase m_db;
-    bool m_done = false;
+    explicit Transaction(const QSqlDatabase &db)
+        : SqlExec::Transaction(db, QStringLiteral("BEGIN"), &run)
+    {
+    }
 };
 
 // An identifier quoted for the server's SQL, keeping its letter case.

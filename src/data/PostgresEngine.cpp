@@ -96,8 +96,7 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
 
     const QString name = connectionName();
     const QString role = PostgresRoles::roleName(info.systemDb, user);
-    QSqlDatabase db =
-        PgConnection::open(name, session, role, PostgresRoles::serverPassword(password));
+    QSqlDatabase db = PgConnection::open(name, session, role, password);
     try {
         QSqlQuery check = PgConnection::run(
             db, QStringLiteral(
@@ -121,8 +120,8 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
         set.finish();
         readOrigins();
         m_roles = std::make_unique<PostgresRoles>(name, settings, info.systemDb, user);
-        m_roles->ownPasswordChanged = [this](const QString &secret) { m_newPassword = secret; };
-        setUserName(m_roles->storedName(user));
+        m_roles->ownPasswordChanged = [this](const QString &newer) { m_newPassword = newer; };
+        setUserName(m_roles->storedName());
     } catch (...) {
         m_roles.reset();
         db = QSqlDatabase();

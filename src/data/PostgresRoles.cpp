@@ -1,7 +1,6 @@
 #include "PostgresRoles.h"
 
 #include "DbError.h"
-#include "Permissions.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Workgroup.h"
@@ -13,28 +12,12 @@ using PgConnection::quoteIdentifier;
 namespace
 {
 
-QString likePrefix(const QString &prefix)
-{
-    QString p = prefix;
-    p.replace(u'\\', QStringLiteral("\\\\"));
-    p.replace(u'%', QStringLiteral("\\%"));
-    p.replace(u'_', QStringLiteral("\\_"));
-    return p + u'%';
-}
-
-// The server refuses to log anyone in with an empty password, and a role without a password
-// cannot log in at all. The program's empty password ("no password": a new user's, or one an
-// administrator reset) is therefore this fixed text on the server. That is exactly as open as
-// an empty password in the workgroup file: whoever knows the user name can log in, nothing
-// more, since the text is written here for all to read. It is longer than the password edits
-// take, and refused as a password of its own, so that no real password ever equals it.
-const char kNoPassword[] = "vellomar: this user has no password";
-
-// The prefix's roles (the prefix bound first), each with its comment; callers add further
+// The members of the marker role (bound first), each with its comment; callers add further
 // conditions and the order.
-const char kRolesSql[] =
+const char kMembersSql[] =
     "SELECT r.rolname, shobj_description(r.oid, 'pg_authid') FROM pg_roles r "
-    "WHERE r.rolname LIKE ? ESCAPE '\\' AND r.rolname NOT LIKE 'pg\\_%' ESCAPE '\\' ";
+    "JOIN pg_auth_members m ON m.member = r.oid JOIN pg_roles k ON k.oid = m.roleid "
+    "WHERE k.rolname = ? ";
 
 } // namespace
 
@@ -45,12 +28,37 @@ QString PostgresRoles::roleName(const QString &prefix, const QString &name)
     return prefix + name.toCaseFolded();
 }
 
-QString PostgresRoles::serverPassword(const QString &password)
+QString PostgresRoles::markerRole(const QString &prefix)
 {
-    if (password == QLatin1String(kNoPassword))
-        throw DbError(QStringLiteral("This text is reserved and cannot be a password."),
+    return prefix + QStringLiteral(":members");
+}
+
+QString PostgresRoles::managerRole(const QString &prefix)
+{
+    return prefix + QStringLiteral(":manager");
+}
+
+QString PostgresRoles::defaultPrefix(const QString &database)
+{
+    if (database.isEmpty())
+        return {};
+    QString prefix = database.toCaseFolded().left(19);
+    for (QChar &c : prefix)
+        if (c.isSpace() || c.category() == QChar::Other_Control ||
+            QStringLiteral("\"[]:;|<>=,?*/\\").contains(c))
+            c = u'_';
+    return prefix + u'_';
+}
+
+void PostgresRoles::requirePassword(const QString &password)
+{
+    // The rule of the Change Password window, whoever sets it.
+    if (password.size() < kMinPasswordLength)
+        throw DbError(QStringLiteral("On a database server every user needs a password of at "
+                                     "least %1 characters; an empty one is not accepted. To reset "
+                                     "a password, set a new one.")
+                          .arg(kMinPasswordLength),
                       DbError::Kind::Usage);
-    return password.isEmpty() ? QString::fromLatin1(kNoPassword) : password;
 }
 
 void PostgresRoles::setSpelling(const QSqlDatabase &db, const QString &prefix,
@@ -86,15 +94,17 @@ QSqlDatabase PostgresRoles::db() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-void PostgresRoles::run(const QString &sql)
+void PostgresRoles::manage(const char *what, const char *function, const QVariantList &values)
 {
-    PgConnection::run(db(), sql);
-}
-
-void PostgresRoles::runManaging(const char *what, const QString &sql)
-{
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
     try {
-        run(sql);
+        PgConnection::run(db(),
+                          QStringLiteral("SELECT %1(%2)")
+                              .arg(QLatin1String(function), marks.join(QStringLiteral(", "))),
+                          values)
+            .finish();
     } catch (const DbError &e) {
         // The server's refusal for want of rights, in the words the workgroup file uses.
         if (e.kind() != DbError::Kind::Permission)
@@ -112,7 +122,7 @@ QString PostgresRoles::spelling(const QString &serverName, const QString &commen
     // does not).
     if (!comment.isEmpty() && roleName(m_prefix, comment) == serverName)
         return comment;
-    return serverName.mid(m_prefix.size());
+    return serverName.startsWith(m_prefix) ? serverName.mid(m_prefix.size()) : serverName;
 }
 
 QStringList PostgresRoles::spellings(QSqlQuery &nameAndComment) const
@@ -123,22 +133,30 @@ QStringList PostgresRoles::spellings(QSqlQuery &nameAndComment) const
     return out;
 }
 
-QStringList PostgresRoles::roleNames(bool loginRoles)
+QStringList PostgresRoles::memberNames(bool loginRoles)
 {
     QSqlQuery q = PgConnection::run(
-        db(), QLatin1String(kRolesSql) + QStringLiteral("AND r.rolcanlogin = ? ORDER BY r.oid"),
-        {likePrefix(m_prefix), loginRoles});
+        db(), QLatin1String(kMembersSql) + QStringLiteral("AND r.rolcanlogin = ? ORDER BY r.oid"),
+        {markerRole(m_prefix), loginRoles});
     return spellings(q);
 }
 
 QStringList PostgresRoles::users()
 {
-    return roleNames(true);
+    return memberNames(true);
 }
 
 QStringList PostgresRoles::groups()
 {
-    return roleNames(false);
+    return memberNames(false);
+}
+
+QString PostgresRoles::storedName()
+{
+    QSqlQuery q = PgConnection::run(
+        db(), QStringLiteral("SELECT rolname, shobj_description(oid, 'pg_authid') FROM pg_roles "
+                             "WHERE rolname = session_user"));
+    return q.next() ? spelling(q.value(0).toString(), q.value(1).toString()) : m_user;
 }
 
 PostgresRoles::Role PostgresRoles::findRole(const QString &name, bool wantLogin)
@@ -146,13 +164,13 @@ PostgresRoles::Role PostgresRoles::findRole(const QString &name, bool wantLogin)
     const QString serverName = roleName(m_prefix, name);
     QSqlQuery q = PgConnection::run(
         db(),
-        QLatin1String(kRolesSql) + QStringLiteral("AND r.rolname = ? AND r.rolcanlogin = ?"),
-        {likePrefix(m_prefix), serverName, wantLogin});
+        QLatin1String(kMembersSql) + QStringLiteral("AND r.rolname = ? AND r.rolcanlogin = ?"),
+        {markerRole(m_prefix), serverName, wantLogin});
     if (!q.next())
         throw DbError(wantLogin ? QStringLiteral("The user '%1' does not exist.").arg(name)
                                 : QStringLiteral("The group '%1' does not exist.").arg(name),
                       DbError::Kind::NotFound);
-    return Role{spelling(serverName, q.value(1).toString()), serverName, wantLogin};
+    return Role{spelling(serverName, q.value(1).toString()), serverName};
 }
 
 bool PostgresRoles::isMember(const Role &user, const Role &group)
@@ -170,35 +188,38 @@ QStringList PostgresRoles::groupsOf(const QString &user)
     const Role u = findRole(user, true);
     QSqlQuery q = PgConnection::run(
         db(),
-        QLatin1String(kRolesSql) +
-            QStringLiteral("AND r.oid IN (SELECT m.roleid FROM pg_auth_members m JOIN pg_roles u "
-                           "ON u.oid = m.member WHERE u.rolname = ?) ORDER BY r.oid"),
-        {likePrefix(m_prefix), u.serverName});
+        QLatin1String(kMembersSql) +
+            QStringLiteral("AND NOT r.rolcanlogin AND r.oid IN (SELECT g.roleid FROM "
+                           "pg_auth_members g JOIN pg_roles u ON u.oid = g.member WHERE "
+                           "u.rolname = ?) ORDER BY r.oid"),
+        {markerRole(m_prefix), u.serverName});
     return spellings(q);
+}
+
+QString PostgresRoles::verifier(const Role &user, const QString &password)
+{
+    requirePassword(password);
+    return PgConnection::encryptedPassword(db(), user.serverName, password);
 }
 
 void PostgresRoles::addUser(const QString &name, const QString &password)
 {
     if (const QString bad = Workgroup::validateAccountName(name); !bad.isEmpty())
         throw DbError(bad, DbError::Kind::Usage);
+    requirePassword(password);
     // One name space without regard to letter case: the role of a name in another case is this
-    // one.
-    const QString role = roleName(m_prefix, name);
+    // one. A role of that name outside the installation is refused by the server.
+    const Role user{name, roleName(m_prefix, name)};
     QSqlQuery q = PgConnection::run(
-        db(), QStringLiteral("SELECT shobj_description(oid, 'pg_authid') FROM pg_roles "
-                             "WHERE rolname = ?"),
-        {role});
+        db(), QLatin1String(kMembersSql) + QStringLiteral("AND r.rolname = ?"),
+        {markerRole(m_prefix), user.serverName});
     if (q.next())
         throw DbError(QStringLiteral("The account name '%1' already exists.")
-                          .arg(spelling(role, q.value(0).toString())),
+                          .arg(spelling(user.serverName, q.value(1).toString())),
                       DbError::Kind::Constraint);
     q.finish();
-    const QString secret = PgConnection::encryptedPassword(db(), role, serverPassword(password));
-    PgConnection::Transaction transaction(db());
-    runManaging("add users", QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
-                             .arg(quoteIdentifier(role), SqlDialect::quoteString(secret)));
-    setSpelling(db(), m_prefix, name);
-    transaction.commit();
+    manage("add users", "vellomar_add_user",
+           {user.serverName, name, verifier(user, password)});
 }
 
 void PostgresRoles::deleteUser(const QString &name)
@@ -208,23 +229,7 @@ void PostgresRoles::deleteUser(const QString &name)
         throw DbError(QStringLiteral("You cannot delete the user '%1': you are logged in as that "
                                      "user.")
                           .arg(u.name));
-    runManaging("delete users", QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(u.serverName)));
-}
-
-void PostgresRoles::syncCreateRole(const Role &user)
-{
-    // Administrators manage the roles: on this server that takes the CREATEROLE attribute,
-    // which a membership does not pass on.
-    bool admin = false;
-    for (const QString &g : groupsOf(user.name))
-        admin = admin || Permissions::accessForGroups({g}) == Permissions::Access::Admins;
-    QSqlQuery q = PgConnection::run(
-        db(), QStringLiteral("SELECT rolcreaterole FROM pg_roles WHERE rolname = ?"),
-        {user.serverName});
-    if (q.next() && q.value(0).toBool() != admin)
-        run(QStringLiteral("ALTER ROLE %1 %2")
-                .arg(quoteIdentifier(user.serverName),
-                     admin ? QStringLiteral("CREATEROLE") : QStringLiteral("NOCREATEROLE")));
+    manage("delete users", "vellomar_delete_user", {u.serverName});
 }
 
 void PostgresRoles::addToGroup(const QString &user, const QString &group)
@@ -235,12 +240,7 @@ void PostgresRoles::addToGroup(const QString &user, const QString &group)
         throw DbError(
             QStringLiteral("The user '%1' is already a member of '%2'.").arg(u.name, g.name),
             DbError::Kind::Constraint);
-    PgConnection::Transaction transaction(db());
-    runManaging("change group memberships",
-                QStringLiteral("GRANT %1 TO %2")
-                    .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
-    syncCreateRole(u);
-    transaction.commit();
+    manage("change group memberships", "vellomar_join_group", {u.serverName, g.serverName});
 }
 
 void PostgresRoles::removeFromGroup(const QString &user, const QString &group)
@@ -250,33 +250,18 @@ void PostgresRoles::removeFromGroup(const QString &user, const QString &group)
     if (!isMember(u, g))
         throw DbError(QStringLiteral("The user '%1' is not a member of '%2'.").arg(u.name, g.name),
                       DbError::Kind::NotFound);
-    PgConnection::Transaction transaction(db());
-    runManaging("change group memberships",
-                QStringLiteral("REVOKE %1 FROM %2")
-                    .arg(quoteIdentifier(g.serverName), quoteIdentifier(u.serverName)));
-    syncCreateRole(u);
-    transaction.commit();
-}
-
-void PostgresRoles::writePassword(const Role &user, const QString &password)
-{
-    const QString secret =
-        PgConnection::encryptedPassword(db(), user.serverName, serverPassword(password));
-    runManaging("change passwords",
-                QStringLiteral("ALTER ROLE %1 PASSWORD %2")
-                    .arg(quoteIdentifier(user.serverName), SqlDialect::quoteString(secret)));
-    if (ownPasswordChanged && user.serverName == roleName(m_prefix, m_user))
-        ownPasswordChanged(serverPassword(password));
+    manage("change group memberships", "vellomar_leave_group", {u.serverName, g.serverName});
 }
 
 void PostgresRoles::changePassword(const QString &user, const QString &oldPassword,
                                    const QString &newPassword)
 {
     const Role u = findRole(user, true);
+    const QString secret = verifier(u, newPassword);
     // The server checks the old password: by a login of its own.
     const QString check = SqlExec::uniqueConnectionName(QStringLiteral("pg-password-check"));
     try {
-        PgConnection::open(check, m_settings, u.serverName, serverPassword(oldPassword));
+        PgConnection::open(check, m_settings, u.serverName, oldPassword);
         SqlExec::removeConnection(check);
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::Login)
@@ -285,10 +270,22 @@ void PostgresRoles::changePassword(const QString &user, const QString &oldPasswo
                           .arg(e.message()),
                       DbError::Kind::Login);
     }
-    writePassword(u, newPassword);
+    if (u.serverName != roleName(m_prefix, m_user)) {
+        manage("change passwords", "vellomar_set_password", {u.serverName, secret});
+        return;
+    }
+    // Everyone may change their own password, without the management functions.
+    PgConnection::run(db(), QStringLiteral("ALTER ROLE %1 PASSWORD %2")
+                                .arg(quoteIdentifier(u.serverName),
+                                     SqlDialect::quoteString(secret)));
+    if (ownPasswordChanged)
+        ownPasswordChanged(newPassword);
 }
 
 void PostgresRoles::setPassword(const QString &user, const QString &newPassword)
 {
-    writePassword(findRole(user, true), newPassword);
+    const Role u = findRole(user, true);
+    manage("change passwords", "vellomar_set_password", {u.serverName, verifier(u, newPassword)});
+    if (ownPasswordChanged && u.serverName == roleName(m_prefix, m_user))
+        ownPasswordChanged(newPassword);
 }

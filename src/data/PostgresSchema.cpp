@@ -11,6 +11,8 @@
 #include "SqlExec.h"
 #include "Workgroup.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QSqlQuery>
 
 namespace PostgresSchema
@@ -174,42 +176,250 @@ bool roleExists(const QSqlDatabase &db, const QString &role)
         .next();
 }
 
-// The program's groups as roles that cannot log in (kept when they exist: they serve every
-// database of the installation), each granted what the program lets that group do.
-void grantGroupRights(const QSqlDatabase &db, const QString &prefix)
+// ------------------------------------------------------------------ the installation's roles
+//
+// Roles are the server's, shared by its databases; an installation's are those of its prefix
+// that are members of its marker role. The marker may connect to the installation's databases
+// and read their tables; each group may change what the program lets it. Users and groups are
+// managed only through functions owned by the installation's manager role (NOLOGIN,
+// CREATEROLE, no members), which act on the marker's members alone; no user or group holds
+// CREATEROLE or any role outside the installation.
+
+// A role's place on the server, as far as the installation is concerned.
+struct RoleState {
+    bool exists = false;
+    bool login = false;
+    bool super = false;
+    bool member = false; // of the installation's marker
+};
+
+RoleState roleState(const QSqlDatabase &db, const QString &prefix, const QString &role)
+{
+    QSqlQuery q = PgConnection::run(
+        db,
+        QStringLiteral("SELECT r.rolcanlogin, r.rolsuper, EXISTS (SELECT 1 FROM pg_auth_members m "
+                       "JOIN pg_roles k ON k.oid = m.roleid WHERE m.member = r.oid AND "
+                       "k.rolname = ?) FROM pg_roles r WHERE r.rolname = ?"),
+        {PostgresRoles::markerRole(prefix), role});
+    if (!q.next())
+        return {};
+    return {true, q.value(0).toBool(), q.value(1).toBool(), q.value(2).toBool()};
+}
+
+QStringList groupNames()
 {
     QStringList groups;
     for (const char *g : Permissions::kProgramGroups)
         groups << QString::fromLatin1(g);
-    groups << QString::fromLatin1(Permissions::kUsersGroup)
-           << QString::fromLatin1(Permissions::kAdminsGroup);
+    return groups << QString::fromLatin1(Permissions::kUsersGroup)
+                  << QString::fromLatin1(Permissions::kAdminsGroup);
+}
 
-    QStringList allTables;
-    for (const auto &t : SchemaCatalog::tables())
-        allTables << name(t.name);
+// The groups whose members manage users and groups.
+QStringList adminGroupRoles(const QString &prefix)
+{
     QStringList roles;
-    for (const QString &g : groups) {
+    for (const QString &g : groupNames())
+        if (Permissions::accessForGroups({g}) == Permissions::Access::Admins)
+            roles << quoteIdentifier(PostgresRoles::roleName(prefix, g));
+    return roles;
+}
+
+QStringList quotedGroupRoles(const QString &prefix)
+{
+    QStringList roles;
+    for (const QString &g : groupNames())
+        roles << quoteIdentifier(PostgresRoles::roleName(prefix, g));
+    return roles;
+}
+
+void requireSuperuser(const QSqlDatabase &db, const char *what)
+{
+    QSqlQuery q = PgConnection::run(
+        db, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"));
+    if (!q.next() || !q.value(0).toBool())
+        throw DbError(QStringLiteral("%1 makes and changes the installation's roles on the server: "
+                                     "connect as a superuser (such as postgres). Nothing was "
+                                     "changed.")
+                          .arg(QLatin1String(what)),
+                      DbError::Kind::Permission);
+}
+
+DbError foreignRole(const QString &role, const QString &prefix)
+{
+    return DbError(QStringLiteral("The role '%1' already exists on the server but is not one of "
+                                  "this installation's (it is no member of '%2'). If an older "
+                                  "Vellomar made it, upgrade that installation's database first "
+                                  "(vellomar-admin upgrade); otherwise choose another "
+                                  "--role-prefix. Nothing was changed.")
+                       .arg(role, PostgresRoles::markerRole(prefix)),
+                   DbError::Kind::Constraint);
+}
+
+// The marker and the manager, made or set right.
+void makeInstallationRoles(const QSqlDatabase &db, const QString &prefix)
+{
+    const QString marker = quoteIdentifier(PostgresRoles::markerRole(prefix));
+    const QString manager = quoteIdentifier(PostgresRoles::managerRole(prefix));
+    for (const QString &role : {PostgresRoles::markerRole(prefix), PostgresRoles::managerRole(prefix)})
+        if (!roleExists(db, role))
+            PgConnection::run(db, QStringLiteral("CREATE ROLE %1").arg(quoteIdentifier(role)));
+    const QString plain = QStringLiteral("NOLOGIN NOSUPERUSER NOCREATEDB NOREPLICATION NOBYPASSRLS");
+    PgConnection::run(db, QStringLiteral("ALTER ROLE %1 %2 NOCREATEROLE").arg(marker, plain));
+    PgConnection::run(db, QStringLiteral("ALTER ROLE %1 %2 CREATEROLE").arg(manager, plain));
+    PgConnection::run(db, QStringLiteral("COMMENT ON ROLE %1 IS %2")
+                              .arg(marker, SqlDialect::quoteString(QStringLiteral(
+                                               "Vellomar: every user and group of the "
+                                               "installation is a member"))));
+    PgConnection::run(db, QStringLiteral("COMMENT ON ROLE %1 IS %2")
+                              .arg(manager, SqlDialect::quoteString(QStringLiteral(
+                                                "Vellomar: owns the functions that manage the "
+                                                "installation's users and groups"))));
+    // Nobody acts as the manager but its functions.
+    QSqlQuery members = PgConnection::run(
+        db, QStringLiteral("SELECT r.rolname, k.rolname FROM pg_auth_members m "
+                           "JOIN pg_roles r ON r.oid = m.member JOIN pg_roles k ON k.oid = m.roleid "
+                           "WHERE ? IN (r.rolname, k.rolname)"),
+        {PostgresRoles::managerRole(prefix)});
+    QStringList revokes;
+    while (members.next())
+        revokes << QStringLiteral("REVOKE %1 FROM %2")
+                       .arg(quoteIdentifier(members.value(1).toString()),
+                            quoteIdentifier(members.value(0).toString()));
+    members.finish();
+    for (const QString &r : revokes)
+        PgConnection::run(db, r);
+}
+
+// The program's groups as roles that cannot log in, members of the marker. An existing group
+// role of another installation or application is refused; an upgrade takes in the groups of
+// the installation as an older Vellomar made them.
+void makeGroups(const QSqlDatabase &db, const QString &prefix, bool takeInExisting)
+{
+    const QString marker = quoteIdentifier(PostgresRoles::markerRole(prefix));
+    for (const QString &g : groupNames()) {
         const QString role = PostgresRoles::roleName(prefix, g);
-        if (!roleExists(db, role)) {
-            PgConnection::run(db,
-                              QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quoteIdentifier(role)));
+        const RoleState state = roleState(db, prefix, role);
+        if (!state.exists) {
+            PgConnection::run(db, QStringLiteral("CREATE ROLE %1 NOLOGIN IN ROLE %2")
+                                      .arg(quoteIdentifier(role), marker));
             PostgresRoles::setSpelling(db, prefix, g);
+            continue;
         }
-        roles << quoteIdentifier(role);
+        if (state.member && !state.login)
+            continue;
+        if (!takeInExisting || state.login || state.super)
+            throw foreignRole(role, prefix);
+        PgConnection::run(db, QStringLiteral("GRANT %1 TO %2").arg(marker, quoteIdentifier(role)));
     }
-    const QString everyone = roles.join(QStringLiteral(", "));
+}
+
+// An older Vellomar's users become members of the marker: with a prefix the login roles whose
+// names start with it, without one the login roles that are members of the groups. Never a
+// superuser, nor a role another installation has taken in.
+void takeInUsers(const QSqlDatabase &db, const QString &prefix)
+{
+    QStringList groups;
+    for (const QString &g : groupNames())
+        groups << SqlDialect::quoteString(PostgresRoles::roleName(prefix, g));
+    QSqlQuery users = PgConnection::run(
+        db,
+        QStringLiteral(
+            "SELECT r.rolname FROM pg_roles r WHERE r.rolcanlogin AND NOT r.rolsuper "
+            "AND strpos(r.rolname, ':') = 0 AND NOT starts_with(r.rolname, 'pg_') "
+            "AND NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles k ON k.oid = m.roleid "
+            "  WHERE m.member = r.oid AND k.rolname LIKE '%:members') "
+            "AND CASE WHEN ? <> '' THEN starts_with(r.rolname, ?) ELSE EXISTS (SELECT 1 FROM "
+            "  pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid "
+            "  AND g.rolname IN (%1)) END ORDER BY r.oid")
+            .arg(groups.join(QStringLiteral(", "))),
+        {prefix, prefix});
+    QStringList names;
+    while (users.next())
+        names << quoteIdentifier(users.value(0).toString());
+    users.finish();
+    for (const QString &u : names)
+        PgConnection::run(db, QStringLiteral("GRANT %1 TO %2")
+                                  .arg(quoteIdentifier(PostgresRoles::markerRole(prefix)), u));
+}
+
+// The installation's roles hold nothing beyond it: no CREATEROLE, no role of the server's or of
+// another installation, no right to pass on a membership; and only its own roles are members
+// of its groups.
+void confineInstallation(const QSqlDatabase &db, const QString &prefix)
+{
+    const QString marker = SqlDialect::quoteString(PostgresRoles::markerRole(prefix));
+    QStringList own{marker};
+    for (const QString &g : groupNames())
+        own << SqlDialect::quoteString(PostgresRoles::roleName(prefix, g));
+    const QString ownList = own.join(QStringLiteral(", "));
+    const QString members =
+        QStringLiteral("(SELECT mm.member FROM pg_auth_members mm JOIN pg_roles mk ON mk.oid = "
+                       "mm.roleid WHERE mk.rolname = %1)")
+            .arg(marker);
+    QStringList statements;
+    QSqlQuery creators = PgConnection::run(
+        db, QStringLiteral("SELECT rolname FROM pg_roles WHERE rolcreaterole AND oid IN %1")
+                .arg(members));
+    while (creators.next())
+        statements << QStringLiteral("ALTER ROLE %1 NOCREATEROLE")
+                          .arg(quoteIdentifier(creators.value(0).toString()));
+    creators.finish();
+    // Memberships of the installation's roles in others, others' in the installation's, and
+    // any that may be passed on.
+    QSqlQuery grants = PgConnection::run(
+        db, QStringLiteral("SELECT k.rolname, r.rolname, k.rolname IN (%1) AND r.oid IN %2 "
+                           "FROM pg_auth_members m JOIN pg_roles k ON k.oid = m.roleid "
+                           "JOIN pg_roles r ON r.oid = m.member "
+                           "WHERE (r.oid IN %2 OR k.rolname IN (%1)) "
+                           "AND NOT (k.rolname IN (%1) AND r.oid IN %2 AND NOT m.admin_option)")
+                .arg(ownList, members));
+    while (grants.next()) {
+        const QString role = quoteIdentifier(grants.value(0).toString());
+        const QString member = quoteIdentifier(grants.value(1).toString());
+        statements << (grants.value(2).toBool()
+                           ? QStringLiteral("REVOKE ADMIN OPTION FOR %1 FROM %2").arg(role, member)
+                           : QStringLiteral("REVOKE %1 FROM %2").arg(role, member));
+    }
+    grants.finish();
+    for (const QString &s : statements)
+        PgConnection::run(db, s);
+}
+
+QString currentSchema(const QSqlDatabase &db)
+{
     QSqlQuery schema = PgConnection::run(db, QStringLiteral("SELECT current_schema()"));
-    const QString schemaName =
-        schema.next() ? schema.value(0).toString() : QStringLiteral("public");
-    schema.finish();
-    PgConnection::run(db, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2")
-                              .arg(quoteIdentifier(schemaName), everyone));
-    PgConnection::run(db, QStringLiteral("GRANT SELECT ON %1 TO %2")
-                              .arg(allTables.join(QStringLiteral(", ")), everyone));
-    // The auto-number a session was just given is read back from its sequence.
-    PgConnection::run(db, QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2")
-                              .arg(quoteIdentifier(schemaName), everyone));
-    for (const QString &g : groups) {
+    return schema.next() ? schema.value(0).toString() : QStringLiteral("public");
+}
+
+QString allTables()
+{
+    QStringList tables;
+    for (const auto &t : SchemaCatalog::tables())
+        tables << name(t.name);
+    return tables.join(QStringLiteral(", "));
+}
+
+// Only the installation's roles connect, and every one of them reads (a user in no group as
+// well); each group changes what the program lets it.
+void grantRights(const QSqlDatabase &db, const QString &prefix)
+{
+    const QString marker = quoteIdentifier(PostgresRoles::markerRole(prefix));
+    QSqlQuery database = PgConnection::run(db, QStringLiteral("SELECT current_database()"));
+    const QString databaseName = database.next() ? database.value(0).toString() : QString();
+    database.finish();
+    const QString schema = quoteIdentifier(currentSchema(db));
+    const QString databaseId = quoteIdentifier(databaseName);
+    for (const QString &statement : {
+             QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(databaseId),
+             QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(databaseId, marker),
+             QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(schema),
+             QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, marker),
+             QStringLiteral("GRANT SELECT ON %1 TO %2").arg(allTables(), marker),
+             // The auto-number a session was just given is read back from its sequence.
+             QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, marker)})
+        PgConnection::run(db, statement);
+    for (const QString &g : groupNames()) {
         QStringList writable;
         for (const QString &t : Permissions::tablesWritableBy(Permissions::accessForGroups({g})))
             writable << name(t);
@@ -220,27 +430,187 @@ void grantGroupRights(const QSqlDatabase &db, const QString &prefix)
     }
 }
 
+// An older layout granted reading to each group: the marker has it now.
+void revokeGroupReading(const QSqlDatabase &db, const QString &prefix)
+{
+    const QString groups = quotedGroupRoles(prefix).join(QStringLiteral(", "));
+    const QString schema = quoteIdentifier(currentSchema(db));
+    PgConnection::run(db, QStringLiteral("REVOKE SELECT ON ALL TABLES IN SCHEMA %1 FROM %2")
+                              .arg(schema, groups));
+    PgConnection::run(db, QStringLiteral("REVOKE SELECT ON ALL SEQUENCES IN SCHEMA %1 FROM %2")
+                              .arg(schema, groups));
+    PgConnection::run(db, QStringLiteral("REVOKE USAGE ON SCHEMA %1 FROM %2").arg(schema, groups));
+}
+
+// ------------------------------------------------------------------ the management functions
+//
+// Each runs as the manager (SECURITY DEFINER) with a search path of the catalog alone, checks
+// every name it is given against the installation (a user: a login role that is a member of
+// the marker; a group: one of the program's groups of the prefix) and puts names into the
+// statements it runs only through format()'s %I and %L. A password arrives only as a SCRAM
+// verifier, never as text the server would take for a password itself.
+
+// The checks of a name the account rules allow, as the program makes them before calling.
+QString validNameTest(const QString &value)
+{
+    return QStringLiteral("(%1 IS NOT NULL AND length(%1) BETWEEN 1 AND 20 AND %1 !~ "
+                          "'^[[:space:]]' AND %1 !~ '[[:space:]]$' AND %1 !~ '[[:cntrl:]]' AND "
+                          "translate(%1, '\"[]:;|<>=,?*/' || chr(92), '') = %1)")
+        .arg(value);
+}
+
+QString memberTest(const QString &prefix, const QString &value, bool login)
+{
+    return QStringLiteral("EXISTS (SELECT FROM pg_auth_members m JOIN pg_roles r ON r.oid = "
+                          "m.member JOIN pg_roles k ON k.oid = m.roleid WHERE k.rolname = %1 "
+                          "AND r.rolname = %2 AND r.rolcanlogin = %3 AND NOT r.rolsuper)")
+        .arg(SqlDialect::quoteString(PostgresRoles::markerRole(prefix)), value,
+             login ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// Refuses with the text, where "%s" stands for the value quoted as a literal (none: the text as
+// it is).
+QString raise(const char *code, const QString &text, const QString &value = QString())
+{
+    const QString message =
+        value.isEmpty() ? SqlDialect::quoteString(text)
+                        : QStringLiteral("format(%1, quote_literal(%2))")
+                              .arg(SqlDialect::quoteString(text), value);
+    return QStringLiteral("    RAISE EXCEPTION USING ERRCODE = '%1', MESSAGE = %2;\n")
+        .arg(QLatin1String(code), message);
+}
+
+QString requireUser(const QString &prefix, const QString &value)
+{
+    return QStringLiteral("  IF NOT %1 THEN\n").arg(memberTest(prefix, value, true)) +
+           raise("undefined_object", QStringLiteral("%s is not a user of this installation."),
+                 value) +
+           QStringLiteral("  END IF;\n");
+}
+
+QString requireGroup(const QString &prefix, const QString &value)
+{
+    QStringList groups;
+    for (const QString &g : groupNames())
+        groups << SqlDialect::quoteString(PostgresRoles::roleName(prefix, g));
+    return QStringLiteral("  IF NOT (%1 = ANY (ARRAY[%2]) AND %3) THEN\n")
+               .arg(value, groups.join(QStringLiteral(", ")), memberTest(prefix, value, false)) +
+           raise("undefined_object", QStringLiteral("%s is not a group of this installation."),
+                 value) +
+           QStringLiteral("  END IF;\n");
+}
+
+QString requireVerifier(const QString &value)
+{
+    return QStringLiteral("  IF %1 IS NULL OR %1 !~ '^SCRAM-SHA-256[$][0-9]+:[A-Za-z0-9+/=]+[$]"
+                          "[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN\n")
+               .arg(value) +
+           raise("invalid_parameter_value",
+                 QStringLiteral("A password reaches the server only as a SCRAM-SHA-256 verifier "
+                                "made by the client.")) +
+           QStringLiteral("  END IF;\n");
+}
+
+struct ManagementFunction {
+    const char *name;
+    const char *parameters; // as declared
+    const char *types;      // as ALTER and GRANT name it
+    QString body;           // the statements between BEGIN and END
+};
+
+std::vector<ManagementFunction> managementFunctions(const QString &prefix)
+{
+    const QString prefixText = SqlDialect::quoteString(prefix);
+    const QString marker = SqlDialect::quoteString(PostgresRoles::markerRole(prefix));
+    const QString newName =
+        QStringLiteral("  IF NOT (role_name IS NOT NULL AND starts_with(role_name, %1) AND "
+                       "octet_length(role_name) <= 63 AND %2 AND %3) THEN\n")
+            .arg(prefixText,
+                 validNameTest(QStringLiteral("substr(role_name, length(%1) + 1)").arg(prefixText)),
+                 validNameTest(QStringLiteral("spelling"))) +
+        raise("invalid_name", QStringLiteral("%s is not a name for a user of this installation."),
+              QStringLiteral("role_name")) +
+        QStringLiteral("  END IF;\n");
+    return {
+        {"vellomar_add_user", "role_name text, spelling text, verifier text", "text, text, text",
+         newName + requireVerifier(QStringLiteral("verifier")) +
+             QStringLiteral("  EXECUTE format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB "
+                            "NOCREATEROLE NOREPLICATION NOBYPASSRLS INHERIT PASSWORD %L "
+                            "IN ROLE %I', role_name, verifier, ") +
+             marker +
+             QStringLiteral(");\n  EXECUTE format('COMMENT ON ROLE %I IS %L', role_name, "
+                            "spelling);\n")},
+        {"vellomar_delete_user", "role_name text", "text",
+         requireUser(prefix, QStringLiteral("role_name")) +
+             QStringLiteral("  EXECUTE format('DROP ROLE %I', role_name);\n")},
+        {"vellomar_join_group", "user_name text, group_name text", "text, text",
+         requireUser(prefix, QStringLiteral("user_name")) +
+             requireGroup(prefix, QStringLiteral("group_name")) +
+             QStringLiteral("  EXECUTE format('GRANT %I TO %I', group_name, user_name);\n")},
+        {"vellomar_leave_group", "user_name text, group_name text", "text, text",
+         requireUser(prefix, QStringLiteral("user_name")) +
+             requireGroup(prefix, QStringLiteral("group_name")) +
+             QStringLiteral("  EXECUTE format('REVOKE %I FROM %I', group_name, user_name);\n")},
+        {"vellomar_set_password", "role_name text, verifier text", "text, text",
+         requireUser(prefix, QStringLiteral("role_name")) +
+             requireVerifier(QStringLiteral("verifier")) +
+             QStringLiteral("  EXECUTE format('ALTER ROLE %I PASSWORD %L', role_name, "
+                            "verifier);\n")},
+    };
+}
+
+void createManagementFunctions(const QSqlDatabase &db, const QString &prefix)
+{
+    const QString manager = quoteIdentifier(PostgresRoles::managerRole(prefix));
+    const QString admins = adminGroupRoles(prefix).join(QStringLiteral(", "));
+    for (const ManagementFunction &f : managementFunctions(prefix)) {
+        const QString signature = QStringLiteral("%1(%2)").arg(QLatin1String(f.name),
+                                                               QLatin1String(f.types));
+        // The body as a plain literal: no name in it can end a dollar quote.
+        PgConnection::run(
+            db, QStringLiteral("CREATE OR REPLACE FUNCTION %1(%2) RETURNS void LANGUAGE plpgsql "
+                               "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS %3")
+                    .arg(QLatin1String(f.name), QLatin1String(f.parameters),
+                         SqlDialect::quoteString(QStringLiteral("\nBEGIN\n") + f.body +
+                                                 QStringLiteral("END\n"))));
+        PgConnection::run(db, QStringLiteral("ALTER FUNCTION %1 OWNER TO %2").arg(signature, manager));
+        PgConnection::run(db, QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(signature));
+        PgConnection::run(db, QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(signature, admins));
+    }
+}
+
+// Everything of the installation in the database the connection is on: its roles, the rights
+// on the tables and the management functions. Run as a superuser, in the caller's transaction.
+void installRoles(const QSqlDatabase &db, const QString &prefix, bool takeInExisting)
+{
+    makeInstallationRoles(db, prefix);
+    makeGroups(db, prefix, takeInExisting);
+    if (takeInExisting)
+        takeInUsers(db, prefix);
+    confineInstallation(db, prefix);
+    grantRights(db, prefix);
+    createManagementFunctions(db, prefix);
+}
+
 void addAdministrator(const QSqlDatabase &db, const QString &prefix, const QString &admin,
                       const QString &password)
 {
     const QString role = PostgresRoles::roleName(prefix, admin);
-    QSqlQuery existing =
-        PgConnection::run(db, QStringLiteral("SELECT rolcanlogin FROM pg_roles WHERE rolname = ?"),
-                          {role});
-    const bool exists = existing.next();
-    if (exists && !existing.value(0).toBool()) // a group: names are one name space
+    const RoleState state = roleState(db, prefix, role);
+    // An existing user of the installation (another of its databases made it) keeps its
+    // password; any other role of that name is refused, a group as an existing account name.
+    if (state.exists && state.member && !state.login)
         throw DbError(QStringLiteral("The account name '%1' already exists.").arg(admin),
                       DbError::Kind::Constraint);
-    existing.finish();
-    if (!exists) {
-        const QString secret = PgConnection::encryptedPassword(
-            db, role, PostgresRoles::serverPassword(password));
-        PgConnection::run(db, QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD %2")
-                                  .arg(quoteIdentifier(role), SqlDialect::quoteString(secret)));
+    if (state.exists && (!state.member || state.super))
+        throw foreignRole(role, prefix);
+    if (!state.exists) {
+        PostgresRoles::requirePassword(password);
+        const QString secret = PgConnection::encryptedPassword(db, role, password);
+        PgConnection::run(db, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2 IN ROLE %3")
+                                  .arg(quoteIdentifier(role), SqlDialect::quoteString(secret),
+                                       quoteIdentifier(PostgresRoles::markerRole(prefix))));
         PostgresRoles::setSpelling(db, prefix, admin);
-    } else {
-        PgConnection::run(db,
-                          QStringLiteral("ALTER ROLE %1 CREATEROLE").arg(quoteIdentifier(role)));
     }
     for (const char *g : {"CallAdmins", "Users", "Admins"})
         PgConnection::run(
@@ -249,27 +619,14 @@ void addAdministrator(const QSqlDatabase &db, const QString &prefix, const QStri
                          quoteIdentifier(role)));
 }
 
-// A connection for the duration of one step, removed whatever happens.
-class ScopedConnection
-{
-public:
+// A connection of its own, as the connection string says.
+struct ScopedConnection : SqlExec::OwnConnection {
     ScopedConnection(const PgConnection::Settings &settings, const char *purpose)
-        : m_name(SqlExec::uniqueConnectionName(QString::fromLatin1(purpose))),
-          m_db(PgConnection::open(m_name, settings, QString(), QString()))
+        : SqlExec::OwnConnection(QString::fromLatin1(purpose), [&](const QString &name) {
+              return PgConnection::open(name, settings, QString(), QString());
+          })
     {
     }
-    ~ScopedConnection()
-    {
-        m_db = QSqlDatabase();
-        SqlExec::removeConnection(m_name);
-    }
-    ScopedConnection(const ScopedConnection &) = delete;
-    ScopedConnection &operator=(const ScopedConnection &) = delete;
-    const QSqlDatabase &db() const { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
 };
 
 // The layout the database has, in a table of one row that every role may read.
@@ -281,6 +638,88 @@ void writeVersion(const QSqlDatabase &db)
     PgConnection::run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kVersionTable)));
     PgConnection::run(db, QStringLiteral("INSERT INTO %1 VALUES (?)").arg(QLatin1String(kVersionTable)),
                       {SchemaVersion::kCurrent});
+}
+
+// ------------------------------------------------------------------ from an older layout
+
+// The prefix of the installation whose groups have rights on the database's tables: the group
+// that may add calls but nothing more, less its name.
+QString installedPrefix(const QSqlDatabase &db, const QString &database)
+{
+    const QString users = PostgresRoles::roleName(QString(), QStringLiteral("CallUsers"));
+    QSqlQuery q = PgConnection::run(
+        db, QStringLiteral("SELECT DISTINCT left(r.rolname, length(r.rolname) - length(?)) "
+                           "FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a JOIN pg_roles r "
+                           "ON r.oid = a.grantee WHERE c.oid = to_regclass('tblcall') AND a.privilege_type = "
+                           "'INSERT' AND right(r.rolname, length(?)) = ?"),
+        {users, users, users});
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    if (found.size() != 1)
+        throw DbError(QStringLiteral("Cannot tell which installation's roles the database '%1' "
+                                     "belongs to (%2 groups called CallUsers have rights on its "
+                                     "calls); nothing was changed.")
+                          .arg(database)
+                          .arg(found.size()));
+    return found.first();
+}
+
+// An earlier Vellomar gave a user without a password this text as the password on the server;
+// such an account is found by its verifier and kept from logging in until a password is set.
+const char kFormerNoPassword[] = "vellomar: this user has no password";
+
+QByteArray hmacSha256(const QByteArray &key, const QByteArray &data)
+{
+    return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha256);
+}
+
+// Whether the server's stored form of a role's password (SCRAM-SHA-256 or MD5) is that of the
+// password.
+bool storedPasswordIs(const QString &stored, const QString &role, const QString &password)
+{
+    const QByteArray text = password.toUtf8();
+    if (stored.startsWith(QLatin1String("md5")))
+        return stored.mid(3) ==
+               QString::fromLatin1(
+                   QCryptographicHash::hash(text + role.toUtf8(), QCryptographicHash::Md5).toHex());
+    // SCRAM-SHA-256$<iterations>:<salt>$<StoredKey>:<ServerKey>
+    const QStringList parts = stored.split(u'$');
+    if (parts.size() != 3 || parts[0] != QLatin1String("SCRAM-SHA-256"))
+        return false;
+    const QStringList cost = parts[1].split(u':');
+    const QStringList keys = parts[2].split(u':');
+    if (cost.size() != 2 || keys.size() != 2)
+        return false;
+    const int iterations = cost[0].toInt();
+    QByteArray block = hmacSha256(text, QByteArray::fromBase64(cost[1].toLatin1()) +
+                                            QByteArray("\0\0\0\1", 4));
+    QByteArray salted = block;
+    for (int i = 1; i < iterations; ++i) {
+        block = hmacSha256(text, block);
+        for (qsizetype j = 0; j < salted.size(); ++j)
+            salted[j] = char(salted[j] ^ block[j]);
+    }
+    const QByteArray clientKey = hmacSha256(salted, QByteArrayLiteral("Client Key"));
+    return QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256) ==
+           QByteArray::fromBase64(keys[0].toLatin1());
+}
+
+void lockOutFormerNoPassword(const QSqlDatabase &db, const QString &prefix)
+{
+    QSqlQuery q = PgConnection::run(
+        db, QStringLiteral("SELECT a.rolname, a.rolpassword FROM pg_authid a JOIN pg_auth_members m "
+                           "ON m.member = a.oid JOIN pg_roles k ON k.oid = m.roleid WHERE "
+                           "k.rolname = ? AND a.rolcanlogin AND a.rolpassword IS NOT NULL"),
+        {PostgresRoles::markerRole(prefix)});
+    QStringList open;
+    while (q.next())
+        if (storedPasswordIs(q.value(1).toString(), q.value(0).toString(),
+                             QString::fromLatin1(kFormerNoPassword)))
+            open << quoteIdentifier(q.value(0).toString());
+    q.finish();
+    for (const QString &role : open)
+        PgConnection::run(db, QStringLiteral("ALTER ROLE %1 PASSWORD NULL").arg(role));
 }
 
 } // namespace
@@ -325,8 +764,14 @@ std::pair<int, int> upgrade(const ConnectionInfo &info)
     SchemaVersion::requireUsable(from, kOldestWritable, Engine::Mode::ReadOnly, database);
     if (from == SchemaVersion::kCurrent)
         return {from, from};
-    // The server's columns were typed from the first layout on: the second only writes the
-    // layout down.
+    // The server's columns were typed from the first layout on: the second only wrote the
+    // layout down. The third gives the installation its marker, manager and management
+    // functions, takes in the roles an older Vellomar made, and moves reading to the marker.
+    requireSuperuser(db, "The upgrade");
+    const QString prefix = installedPrefix(db, database);
+    installRoles(db, prefix, true);
+    revokeGroupReading(db, prefix);
+    lockOutFormerNoPassword(db, prefix);
     writeVersion(db);
     transaction.commit();
     return {from, SchemaVersion::kCurrent};
@@ -377,6 +822,7 @@ void create(const ConnectionInfo &info, const QString &adminName, const QString 
     bool created = false;
     {
         ScopedConnection maintenance(server, "pg-create-server");
+        requireSuperuser(maintenance.db(), "Creating a database");
         if (!PgConnection::run(maintenance.db(),
                                QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
                                {database})
@@ -415,7 +861,7 @@ void create(const ConnectionInfo &info, const QString &adminName, const QString 
         for (const auto &saved : SchemaCatalog::savedQueries())
             createSavedQuery(db, saved);
         insertSeedRows(db);
-        grantGroupRights(db, prefix);
+        installRoles(db, prefix, false);
         addAdministrator(db, prefix, adminName, adminPassword);
         writeVersion(db);
         transaction.commit();

@@ -46,6 +46,42 @@ void removeConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
+OwnConnection::OwnConnection(const QString &purpose,
+                             const std::function<QSqlDatabase(const QString &)> &open)
+    : m_name(uniqueConnectionName(purpose))
+{
+    try {
+        m_db = open(m_name);
+    } catch (...) {
+        removeConnection(m_name);
+        throw;
+    }
+}
+
+OwnConnection::~OwnConnection()
+{
+    m_db = QSqlDatabase();
+    removeConnection(m_name);
+}
+
+Transaction::Transaction(const QSqlDatabase &db, const QString &begin, Runner runner)
+    : m_db(db), m_run(runner)
+{
+    m_run(m_db, begin, {});
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK")); // a failure here has nothing to undo
+}
+
+void Transaction::commit()
+{
+    m_run(m_db, QStringLiteral("COMMIT"), {});
+    m_done = true;
+}
+
 void createPrivateFile(const QString &path)
 {
     QFile file(path);

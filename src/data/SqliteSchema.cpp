@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <optional>
 
 namespace SqliteSchema
 {
@@ -194,32 +195,6 @@ int storedVersion(const QSqlDatabase &db)
     return v == 0 ? 1 : v;
 }
 
-// Rolls back unless committed; never throws.
-class FileTransaction
-{
-public:
-    explicit FileTransaction(const QSqlDatabase &db) : m_db(db) {}
-    ~FileTransaction()
-    {
-        if (!m_done)
-            try {
-                SqlExec::run(m_db, QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-    }
-    void commit()
-    {
-        SqlExec::run(m_db, QStringLiteral("COMMIT"));
-        m_done = true;
-    }
-    FileTransaction(const FileTransaction &) = delete;
-    FileTransaction &operator=(const FileTransaction &) = delete;
-
-private:
-    QSqlDatabase m_db;
-    bool m_done = false;
-};
-
 std::pair<int, int> upgradeOpen(const QSqlDatabase &db, const QString &path)
 {
     QSqlQuery check = SqlExec::run(db, QStringLiteral(
@@ -231,8 +206,9 @@ std::pair<int, int> upgradeOpen(const QSqlDatabase &db, const QString &path)
     // Held until the connection closes: in WAL mode every workstation that has the file open
     // holds a shared lock on it, so this fails while any does.
     SqlExec::run(db, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    std::optional<SqlExec::Transaction> transaction;
     try {
-        SqlExec::run(db, QStringLiteral("BEGIN EXCLUSIVE"));
+        transaction.emplace(db, QStringLiteral("BEGIN EXCLUSIVE"));
     } catch (const DbError &e) {
         if (!e.message().contains(QLatin1String("locked")))
             throw;
@@ -241,7 +217,6 @@ std::pair<int, int> upgradeOpen(const QSqlDatabase &db, const QString &path)
                                      "was changed.")
                           .arg(path));
     }
-    FileTransaction transaction(db);
     const int from = storedVersion(db);
     SchemaVersion::requireUsable(from, kOldestWritable, Engine::Mode::ReadOnly, path);
     if (from == SchemaVersion::kCurrent)
@@ -255,7 +230,7 @@ std::pair<int, int> upgradeOpen(const QSqlDatabase &db, const QString &path)
                           .arg(sound.value(0).toString()));
     sound.finish();
     SqlExec::run(db, QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion::kCurrent));
-    transaction.commit();
+    transaction->commit();
     return {from, SchemaVersion::kCurrent};
 }
 

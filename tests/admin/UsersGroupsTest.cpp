@@ -290,11 +290,56 @@ TEST(NewUserDialog, AcceptsNamesOf4To20Characters)
     }
 }
 
-TEST_F(UsersGroupsWindow, NewUserStartsWithoutPasswordOrGroupsAndIsChosen)
+// On a server the dialog asks for the new user's password too, under the rules of Change
+// Password; on a file a new user has none.
+TEST(NewUserDialog, OnAServerTakesAPasswordOfAtLeast5CharactersTypedTwice)
 {
-    whileModal<TNewUserForm>([](TNewUserForm *dialog) {
+    ScriptedPrompter &prompter = scriptedPrompter();
+    struct Case {
+        const char *password, *verify, *message;
+    };
+    const Case cases[] = {
+        {"", "", "Password must be at least 5 characters"},
+        {"abcd", "abcd", "Password must be at least 5 characters"},
+        {"abcde", "abcdf", "Password and Verify do not agree, please retype"},
+        {"abcde", "abcde", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.password);
+        prompter.messages.clear();
+        TNewUserForm dialog(true);
+        ASSERT_NE(dialog.PasswordEdit, nullptr);
+        EXPECT_EQ(dialog.PasswordEdit->echoMode(), QLineEdit::Password);
+        dialog.show();
+        QTest::keyClicks(dialog.NameEdit, QStringLiteral("dave"));
+        QTest::keyClicks(dialog.PasswordEdit, QLatin1String(c.password));
+        QTest::keyClicks(dialog.VerifyEdit, QLatin1String(c.verify));
+        QTest::keyClick(dialog.VerifyEdit, Qt::Key_Return);
+        EXPECT_EQ(dialog.isVisible(), c.message != nullptr);
+        EXPECT_EQ(prompter.texts(),
+                  c.message ? QStringList{QLatin1String(c.message)} : QStringList());
+        if (c.message && QByteArray(c.password).size() >= 5)
+            EXPECT_EQ(dialog.PasswordEdit->text() + dialog.VerifyEdit->text(), QString());
+        if (!c.message)
+            EXPECT_EQ(dialog.password(), QStringLiteral("abcde"));
+    }
+    TNewUserForm onAFile;
+    EXPECT_EQ(onAFile.PasswordEdit, nullptr);
+    EXPECT_EQ(onAFile.password(), QString());
+}
+
+TEST_F(UsersGroupsWindow, NewUserStartsWithoutGroupsAndIsChosen)
+{
+    // A file's new user has no password; a server's the one typed.
+    const QString password = db.isPostgres() ? QStringLiteral("dave-pw1") : QString();
+    whileModal<TNewUserForm>([password](TNewUserForm *dialog) {
         ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->PasswordEdit != nullptr, !password.isEmpty());
         QTest::keyClicks(dialog->NameEdit, QStringLiteral("dave"));
+        if (dialog->PasswordEdit) {
+            QTest::keyClicks(dialog->PasswordEdit, password);
+            QTest::keyClicks(dialog->VerifyEdit, password);
+        }
         dialog->OKButton->click();
     });
     form->NewButtonClick();
@@ -304,7 +349,7 @@ TEST_F(UsersGroupsWindow, NewUserStartsWithoutPasswordOrGroupsAndIsChosen)
     EXPECT_EQ(entries(form->MemberOfListBox), QStringList());
     EXPECT_EQ(form->AvailableGroupsListBox->count(), 4);
     EXPECT_EQ(storedGroups("dave"), QStringList());
-    EXPECT_NO_DB_ERROR(db.open(QStringLiteral("dave"), QString()));
+    EXPECT_NO_DB_ERROR(db.open(QStringLiteral("dave"), password));
 
     // Cancel adds no one and chooses the first entry.
     whileModal<TNewUserForm>([](TNewUserForm *dialog) { ASSERT_NE(dialog, nullptr); });
@@ -325,6 +370,10 @@ TEST_F(UsersGroupsWindow, NamesTheEngineRefusesCreateNothing)
         whileModal<TNewUserForm>([name](TNewUserForm *dialog) {
             ASSERT_NE(dialog, nullptr);
             dialog->NameEdit->setText(name);
+            if (dialog->PasswordEdit) {
+                dialog->PasswordEdit->setText(QStringLiteral("refused1"));
+                dialog->VerifyEdit->setText(QStringLiteral("refused1"));
+            }
             dialog->OKButton->click();
         });
         form->NewButton->click();

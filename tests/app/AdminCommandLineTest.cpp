@@ -1,4 +1,5 @@
 #include "AdminCommandLine.h"
+#include "SchemaVersion.h"
 #include "PasswordHash.h"
 
 #include <QFile>
@@ -329,9 +330,13 @@ TEST_F(AdminCli, UpgradeBringsAnOlderFileToTheCurrentLayoutOnce)
     EXPECT_TRUE(err.contains(QStringLiteral("Only members of CallAdmins may upgrade"))) << err.toStdString();
 
     ASSERT_EQ(run(QStringList{"upgrade"} + conn()), 0) << err.toStdString();
-    EXPECT_EQ(out, QStringLiteral("Upgraded %1 from layout version 1 to 2.\n").arg(db()));
+    EXPECT_EQ(out, QStringLiteral("Upgraded %1 from layout version 1 to %2.\n")
+                       .arg(db())
+                       .arg(SchemaVersion::kCurrent));
     ASSERT_EQ(run(QStringList{"upgrade"} + conn()), 0) << err.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("already has the current layout (version 2)"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("already has the current layout (version %1)")
+                                 .arg(SchemaVersion::kCurrent)))
+        << out.toStdString();
     EXPECT_EQ(run(QStringList{"check"} + conn()), 0) << out.toStdString();
     EXPECT_EQ(run(QStringList{"user", "add", "dora"} + conn()), 0) << err.toStdString();
 }

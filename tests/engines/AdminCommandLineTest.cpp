@@ -1,4 +1,5 @@
 #include "AdminCommandLine.h"
+#include "PostgresRoles.h"
 #include "TestPostgres.h"
 
 #include <QFile>
@@ -97,6 +98,13 @@ TEST_F(ServerAdminCli, CreatesTheDatabaseOnceAndWorksThroughItsLink)
               0)
         << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("Name,valuecategoryid\nStatus,1\nCall Method,2\n"));
+    // On a server a new user has a password from the start, given as for user passwd.
+    EXPECT_EQ(run(QStringList{"user", "add", "grace"} + asBoss), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("VELLOMAR_NEW_PASSWORD"))) << err.toStdString();
+    qputenv("VELLOMAR_NEW_PASSWORD", "pw1");
+    EXPECT_EQ(run(QStringList{"user", "add", "grace"} + asBoss), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("at least 5 characters"))) << err.toStdString();
+    qputenv("VELLOMAR_NEW_PASSWORD", "grace-pw0");
     EXPECT_EQ(run(QStringList{"user", "add", "grace"} + asBoss), 0) << err.toStdString();
     EXPECT_EQ(run(QStringList{"group", "join", "grace", "CallReadUsers"} + asBoss), 0)
         << err.toStdString();
@@ -119,6 +127,29 @@ TEST_F(ServerAdminCli, CreatesTheDatabaseOnceAndWorksThroughItsLink)
     EXPECT_EQ(run(QStringList{"query", "SELECT 1"} + asGrace), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("password authentication failed")))
         << err.toStdString();
+}
+
+// Without --role-prefix an installation still has roles of its own: the database's name is
+// their prefix, and the other commands find it the same way.
+TEST_F(ServerAdminCli, WithoutARolePrefixTheDatabaseNameIsIt)
+{
+    const QString prefix = PostgresRoles::defaultPrefix(server->databaseName());
+    EXPECT_EQ(PostgresRoles::defaultPrefix(QStringLiteral("Help Desk:2")),
+              QStringLiteral("help_desk_2_"));
+    struct Cleanup {
+        TestPostgres &server;
+        QString prefix;
+        ~Cleanup() { server.dropInstallation(prefix); }
+    } cleanup{*server, prefix};
+
+    ASSERT_EQ(run({"create", "--admin", "boss", "--link", udl(), "--server",
+                   server->connectionString()}),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(LinkFile::read(udl()).systemDb, prefix);
+    const QStringList asBoss{"--user", "boss", "--server", server->connectionString()};
+    EXPECT_EQ(run(QStringList{"user", "list"} + asBoss), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("boss\n"));
 }
 
 TEST_F(ServerAdminCli, RefusesMixedConnectionOptions)

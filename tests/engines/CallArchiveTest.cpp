@@ -15,8 +15,9 @@ namespace
 // Calls resolved before this day move.
 const QDate kDay(2024, 3, 1);
 
-const char *const kTables[] = {"tblValueCategory", "tblValuesList", "tblOrganization", "tblPerson",
-                               "tblCall", "tblAction", "tblUrgency", "tblSysParms", "tblReport"};
+const char *const kTables[] = {"tblValueCategory", "tblValuesList", "tblOrganization",
+                               "tblPerson",        "tblCall",       "tblAction",
+                               "tblUrgency",       "tblSysParms",   "tblReport"};
 
 // A second database on the test server for the same installation's users, made as
 // `vellomar-admin create` makes it with the live one's role prefix; dropped before the live
@@ -30,7 +31,8 @@ public:
         PgConnection::Settings s = PgConnection::parse(server.connectionString());
         PgConnection::setValue(s, "dbname", m_name);
         m_info = {QStringLiteral("PostgreSQL"), PgConnection::toString(s), server.prefix()};
-        PostgresEngine::createDatabase(m_info, QStringLiteral("Boss"), TestPostgres::adminPassword());
+        PostgresEngine::createDatabase(m_info, QStringLiteral("Boss"),
+                                       TestPostgres::adminPassword());
     }
     ~ServerArchive()
     {
@@ -73,9 +75,9 @@ protected:
     std::unique_ptr<Engine> openArchive()
     {
         archive(); // on a server, made on first use
-        const ConnectionInfo where =
-            isPostgres() ? m_serverArchive->info()
-                         : ConnectionInfo{QStringLiteral("SQLite"), archive(), info().systemDb};
+        const ConnectionInfo where = isPostgres()
+            ? m_serverArchive->info()
+            : ConnectionInfo{QStringLiteral("SQLite"), archive(), info().systemDb};
         auto engine = Engine::forProvider(where.provider);
         engine->open(where, QStringLiteral("Boss"), adminPassword(), Engine::Mode::Archive);
         return engine;
@@ -94,7 +96,8 @@ protected:
         QMap<QString, qint64> out;
         for (const char *t : kTables)
             out[QLatin1String(t)] =
-                scalarOf(engine, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toLongLong();
+                scalarOf(engine, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)))
+                    .toLongLong();
         return out;
     }
     static QStringList texts(Engine &engine, const QString &jet)
@@ -108,27 +111,30 @@ protected:
 
     int addCall(const QString &ref, int org, int contact, int status, const QVariant &resolved)
     {
-        e->execute(QStringLiteral("INSERT INTO tblCall (CallRef, OwnerID, OrgID, ContactID, StatusID, "
-                                  "InputDate, ResolvedDate, Notes) VALUES (:r, :w, :o, :c, :s, :i, :d, 'as logged')"),
-                   {{QStringLiteral("r"), ref},
-                    {QStringLiteral("w"), sam},
-                    {QStringLiteral("o"), org},
-                    {QStringLiteral("c"), contact ? QVariant(contact) : QVariant()},
-                    {QStringLiteral("s"), status},
-                    {QStringLiteral("i"), QDateTime(QDate(2023, 1, 2), QTime(9, 0))},
-                    {QStringLiteral("d"), resolved}});
+        e->execute(
+            QStringLiteral(
+                "INSERT INTO tblCall (CallRef, OwnerID, OrgID, ContactID, StatusID, "
+                "InputDate, ResolvedDate, Notes) VALUES (:r, :w, :o, :c, :s, :i, :d, 'as logged')"),
+            {{QStringLiteral("r"), ref},
+             {QStringLiteral("w"), sam},
+             {QStringLiteral("o"), org},
+             {QStringLiteral("c"), contact ? QVariant(contact) : QVariant()},
+             {QStringLiteral("s"), status},
+             {QStringLiteral("i"), QDateTime(QDate(2023, 1, 2), QTime(9, 0))},
+             {QStringLiteral("d"), resolved}});
         return scalar(QStringLiteral("SELECT max(CallID) FROM tblCall")).toInt();
     }
     void addAction(int call, const QString &ref, int org, int contact)
     {
-        e->execute(QStringLiteral("INSERT INTO tblAction (ActionRef, CallID, OwnerID, OrgID, ContactID, "
-                                  "StatusID) VALUES (:r, :call, :w, :o, :c, :s)"),
-                   {{QStringLiteral("r"), ref},
-                    {QStringLiteral("call"), call},
-                    {QStringLiteral("w"), sam},
-                    {QStringLiteral("o"), org},
-                    {QStringLiteral("c"), contact ? QVariant(contact) : QVariant()},
-                    {QStringLiteral("s"), closed}});
+        e->execute(
+            QStringLiteral("INSERT INTO tblAction (ActionRef, CallID, OwnerID, OrgID, ContactID, "
+                           "StatusID) VALUES (:r, :call, :w, :o, :c, :s)"),
+            {{QStringLiteral("r"), ref},
+             {QStringLiteral("call"), call},
+             {QStringLiteral("w"), sam},
+             {QStringLiteral("o"), org},
+             {QStringLiteral("c"), contact ? QVariant(contact) : QVariant()},
+             {QStringLiteral("s"), closed}});
     }
 
     // Calls on both sides of every line between moving and staying. A call moves with its
@@ -166,8 +172,8 @@ protected:
         };
         const Case cases[] = {
             {"moves: long ago", closed, QDateTime(QDate(2023, 6, 1), QTime(10, 0)), true},
-            {"moves: last moment", closed,
-             QDateTime(kDay.addDays(-1), QTime(23, 59, 59, 999)), true},
+            {"moves: last moment", closed, QDateTime(kDay.addDays(-1), QTime(23, 59, 59, 999)),
+             true},
             {"stays: on the day", closed, QDateTime(kDay, QTime(0, 0)), false},
             {"stays: later", closed, QDateTime(QDate(2024, 5, 1), QTime(8, 0)), false},
             {"stays: reopened", open, QDateTime(QDate(2023, 6, 1), QTime(10, 0)), false},
@@ -177,7 +183,8 @@ protected:
         for (const Case &c : cases) {
             const QString ref = QString::fromLatin1(c.ref);
             if (c.moves) {
-                const int call = addCall(ref, acme, movedCalls.isEmpty() ? cy : 0, c.status, c.resolved);
+                const int call =
+                    addCall(ref, acme, movedCalls.isEmpty() ? cy : 0, c.status, c.resolved);
                 addAction(call, ref + QStringLiteral(" 1"), acme, 0);
                 movedActions << ref + QStringLiteral(" 1");
                 if (movedCalls.isEmpty()) {
@@ -186,7 +193,8 @@ protected:
                 }
                 movedCalls << ref;
             } else {
-                addAction(addCall(ref, dune, di, c.status, c.resolved), ref + QStringLiteral(" 1"), dune, di);
+                addAction(addCall(ref, dune, di, c.status, c.resolved), ref + QStringLiteral(" 1"),
+                          dune, di);
                 stayingCalls << ref;
             }
         }
@@ -214,20 +222,24 @@ TEST_P(CallArchiveTest, MovesTheCallsClosedBeforeTheDayWithWhatTheyReferTo)
     auto archived = openArchive();
     EXPECT_EQ(texts(*archived, kCallRefs), movedCalls);
     EXPECT_EQ(texts(*archived, kActionRefs), movedActions);
-    EXPECT_EQ(texts(*archived, QStringLiteral("SELECT OrganizationName FROM tblOrganization ORDER BY "
-                                              "OrganizationName")),
+    EXPECT_EQ(texts(*archived,
+                    QStringLiteral("SELECT OrganizationName FROM tblOrganization ORDER BY "
+                                   "OrganizationName")),
               (QStringList{QStringLiteral("Acme"), QStringLiteral("Bolt"), QStringLiteral("Crane"),
                            QStringLiteral("Help Desk")}));
-    EXPECT_EQ(texts(*archived, QStringLiteral("SELECT FirstName FROM tblPerson ORDER BY FirstName")),
-              (QStringList{QStringLiteral("Bea"), QStringLiteral("Cy"), QStringLiteral("Sam")}));
+    EXPECT_EQ(
+        texts(*archived, QStringLiteral("SELECT FirstName FROM tblPerson ORDER BY FirstName")),
+        (QStringList{QStringLiteral("Bea"), QStringLiteral("Cy"), QStringLiteral("Sam")}));
 
     // The live database keeps everything else; what the archive holds of the lists, levels,
     // options and reports is the live database's.
     const QMap<QString, qint64> live = rowCounts(*e), inArchive = rowCounts(*archived);
     for (const char *t : kTables) {
         const QString table = QLatin1String(t);
-        const bool moving = table == QLatin1String("tblCall") || table == QLatin1String("tblAction");
-        const bool needed = table == QLatin1String("tblOrganization") || table == QLatin1String("tblPerson");
+        const bool moving =
+            table == QLatin1String("tblCall") || table == QLatin1String("tblAction");
+        const bool needed =
+            table == QLatin1String("tblOrganization") || table == QLatin1String("tblPerson");
         EXPECT_EQ(live[table] + (moving ? inArchive[table] : 0), before[table]) << t;
         if (!moving && !needed) {
             EXPECT_EQ(inArchive[table], before[table]) << t;
@@ -242,7 +254,8 @@ TEST_P(CallArchiveTest, MovesTheCallsClosedBeforeTheDayWithWhatTheyReferTo)
     // the value added since.
     EXPECT_EQ(moved.values, isPostgres() ? 1 : before[QStringLiteral("tblValuesList")]);
     EXPECT_EQ(moved.otherRows, isPostgres() ? 0 : 12 + 5 + 1 + 9);
-    EXPECT_TRUE(CallArchive::describe(moved, archive()).startsWith(QLatin1String("Moved 2 calls and 3 actions")));
+    EXPECT_TRUE(CallArchive::describe(moved, archive())
+                    .startsWith(QLatin1String("Moved 2 calls and 3 actions")));
 }
 
 // View Archive opens it read-only with the live users, the windows' statements read the calls
@@ -253,15 +266,16 @@ TEST_P(CallArchiveTest, TheArchiveOpensAsViewArchiveOpensIt)
     auto archived = openArchive();
     EXPECT_TRUE(archived->isReadOnly());
     EXPECT_EQ(DatabaseCheck::problems(*archived), QStringList{});
-    EXPECT_EQ(texts(*archived,
-                    QStringLiteral("SELECT tblCall.CallRef + ' | ' + tblOrganization.OrganizationName + "
-                                   "' | ' + StatusValue.Description + ' | ' + Owner.FirstName "
-                                   "FROM ((tblCall INNER JOIN tblOrganization ON tblCall.OrgID = "
-                                   "tblOrganization.OrgID) INNER JOIN tblValuesList AS StatusValue ON "
-                                   "tblCall.StatusID = StatusValue.ValueID) INNER JOIN tblPerson AS "
-                                   "Owner ON tblCall.OwnerID = Owner.PersonID ORDER BY tblCall.CallRef")),
-              (QStringList{QStringLiteral("moves: last moment | Acme | Closed | Sam"),
-                           QStringLiteral("moves: long ago | Acme | Closed | Sam")}));
+    EXPECT_EQ(
+        texts(*archived,
+              QStringLiteral("SELECT tblCall.CallRef + ' | ' + tblOrganization.OrganizationName + "
+                             "' | ' + StatusValue.Description + ' | ' + Owner.FirstName "
+                             "FROM ((tblCall INNER JOIN tblOrganization ON tblCall.OrgID = "
+                             "tblOrganization.OrgID) INNER JOIN tblValuesList AS StatusValue ON "
+                             "tblCall.StatusID = StatusValue.ValueID) INNER JOIN tblPerson AS "
+                             "Owner ON tblCall.OwnerID = Owner.PersonID ORDER BY tblCall.CallRef")),
+        (QStringList{QStringLiteral("moves: last moment | Acme | Closed | Sam"),
+                     QStringLiteral("moves: long ago | Acme | Closed | Sam")}));
     QSqlQuery live = archived->select(archived->savedQuerySql(QStringLiteral("QryLiveCallsByUser")),
                                       {{QStringLiteral("prmPersonID"), sam}});
     EXPECT_FALSE(live.next()); // every archived call is closed
@@ -284,13 +298,15 @@ TEST_P(CallArchiveTest, ALaterRunAddsWithoutCopyingAnythingTwice)
     auto archived = openArchive();
     EXPECT_EQ(texts(*archived, kCallRefs), movedCalls);
     EXPECT_EQ(texts(*archived, kActionRefs), movedActions);
-    EXPECT_EQ(scalarOf(*archived, QStringLiteral("SELECT OrganizationName FROM tblOrganization INNER "
-                                                 "JOIN tblCall ON tblCall.OrgID = tblOrganization.OrgID "
-                                                 "GROUP BY OrganizationName")),
+    EXPECT_EQ(scalarOf(*archived,
+                       QStringLiteral("SELECT OrganizationName FROM tblOrganization INNER "
+                                      "JOIN tblCall ON tblCall.OrgID = tblOrganization.OrgID "
+                                      "GROUP BY OrganizationName")),
               QStringLiteral("Acme"));
     const QMap<QString, qint64> live = rowCounts(*e), inArchive = rowCounts(*archived);
     for (const char *t : {"tblCall", "tblAction"})
-        EXPECT_EQ(live[QLatin1String(t)] + inArchive[QLatin1String(t)], before[QLatin1String(t)]) << t;
+        EXPECT_EQ(live[QLatin1String(t)] + inArchive[QLatin1String(t)], before[QLatin1String(t)])
+            << t;
     EXPECT_EQ(inArchive[QStringLiteral("tblOrganization")], 4);
     EXPECT_EQ(inArchive[QStringLiteral("tblSysParms")], 1);
     EXPECT_EQ(inArchive[QStringLiteral("tblValuesList")], before[QStringLiteral("tblValuesList")]);
@@ -337,16 +353,16 @@ public:
     explicit LockedPath(const QString &path) : m_path(path)
     {
         m_locked = ::geteuid() == 0
-                       ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0
-                       : QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0
+            : QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
     ~LockedPath()
     {
         if (m_locked && ::geteuid() == 0)
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
         else if (m_locked)
-            QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+            QFile::setPermissions(
+                m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     LockedPath(const LockedPath &) = delete;
     LockedPath &operator=(const LockedPath &) = delete;
@@ -361,7 +377,8 @@ private:
 // were.
 TEST_P(CallArchiveTest, RefusesWithoutChangingAnything)
 {
-    m_store->addUser(QStringLiteral("Manny"), QStringLiteral("Manny-pass1"), {QStringLiteral("CallManagers")});
+    m_store->addUser(QStringLiteral("Manny"), QStringLiteral("Manny-pass1"),
+                     {QStringLiteral("CallManagers")});
     const QString liveDatabase =
         isPostgres() ? m_store->server()->databaseName() : info().dataSource;
     std::optional<LockedPath> locked;
@@ -388,7 +405,8 @@ TEST_P(CallArchiveTest, RefusesWithoutChangingAnything)
             PgConnection::run(m_store->server()->superuser(archive()),
                               QStringLiteral("UPDATE vellomarschema SET version = 1"));
         } else {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
             db.setDatabaseName(archive());
             db.open();
             SqlExec::run(db, QStringLiteral("PRAGMA user_version = 1"));
@@ -408,8 +426,9 @@ TEST_P(CallArchiveTest, RefusesWithoutChangingAnything)
         std::function<std::unique_ptr<Engine>()> as = {};
     };
     const Case cases[] = {
-        {"a member of CallManagers", [&] { return archive(); }, "Only members of CallAdmins may archive calls",
-         kDay, [&] { return open(QStringLiteral("Manny"), QStringLiteral("Manny-pass1")); }},
+        {"a member of CallManagers", [&] { return archive(); },
+         "Only members of CallAdmins may archive calls", kDay,
+         [&] { return open(QStringLiteral("Manny"), QStringLiteral("Manny-pass1")); }},
         {"a connection open read-only", [&] { return archive(); }, "open read-only", kDay,
          [&] { return open(QStringLiteral("Boss"), std::nullopt, Engine::Mode::ReadOnly); }},
         {"no day", [&] { return archive(); }, "valid date", QDate()},
@@ -435,7 +454,10 @@ TEST_P(CallArchiveTest, RefusesWithoutChangingAnything)
          },
          "is not a Vellomar database"},
         {"a database the server does not have",
-         [&] { return isPostgres() ? m_store->server()->databaseName() + QStringLiteral("_none") : QString(); },
+         [&] {
+             return isPostgres() ? m_store->server()->databaseName() + QStringLiteral("_none")
+                                 : QString();
+         },
          "There is no database"},
         {"a folder nobody may write to",
          [&] {
@@ -463,7 +485,8 @@ TEST_P(CallArchiveTest, RefusesWithoutChangingAnything)
     }
     if (isPostgres())
         PgConnection::run(m_store->server()->superuser(QStringLiteral("postgres")),
-                          QStringLiteral("DROP DATABASE IF EXISTS %1_bare").arg(m_store->server()->databaseName()));
+                          QStringLiteral("DROP DATABASE IF EXISTS %1_bare")
+                              .arg(m_store->server()->databaseName()));
 }
 
 // On a believable history (where rows come in no tidy order), exactly the closed calls
@@ -480,16 +503,16 @@ TEST_P(CallArchiveTest, SplitsARealisticHistoryAtItsMedianDay)
     o.until = QDate(2026, 6, 30);
     DemoDataGenerator::generate(*e, o);
     const QVariantMap closedStatus{{QStringLiteral("s"), closed}};
-    const QStringList resolved =
-        [&] {
-            QStringList out;
-            QSqlQuery q = e->select(QStringLiteral("SELECT ResolvedDate FROM tblCall WHERE StatusID = :s "
-                                                   "AND ResolvedDate IS NOT NULL ORDER BY ResolvedDate"),
-                                    closedStatus);
-            while (q.next())
-                out << q.value(0).toString().left(10);
-            return out;
-        }();
+    const QStringList resolved = [&] {
+        QStringList out;
+        QSqlQuery q =
+            e->select(QStringLiteral("SELECT ResolvedDate FROM tblCall WHERE StatusID = :s "
+                                     "AND ResolvedDate IS NOT NULL ORDER BY ResolvedDate"),
+                      closedStatus);
+        while (q.next())
+            out << q.value(0).toString().left(10);
+        return out;
+    }();
     ASSERT_GT(resolved.size(), 100);
     const QDate median = QDate::fromString(resolved.at(resolved.size() / 2), Qt::ISODate);
     QVariantMap params = closedStatus;
@@ -501,11 +524,15 @@ TEST_P(CallArchiveTest, SplitsARealisticHistoryAtItsMedianDay)
             out << q.value(0).toString();
         return out;
     };
-    const QStringList moving = ids(*e, QStringLiteral("SELECT CallID FROM tblCall WHERE StatusID = :s AND "
-                                                      "ResolvedDate < :d ORDER BY CallID"), params);
+    const QStringList moving =
+        ids(*e,
+            QStringLiteral("SELECT CallID FROM tblCall WHERE StatusID = :s AND "
+                           "ResolvedDate < :d ORDER BY CallID"),
+            params);
     const QStringList movingActions =
-        ids(*e, QStringLiteral("SELECT ActionID FROM tblAction WHERE CallID IN (SELECT CallID FROM "
-                               "tblCall WHERE StatusID = :s AND ResolvedDate < :d) ORDER BY ActionID"),
+        ids(*e,
+            QStringLiteral("SELECT ActionID FROM tblAction WHERE CallID IN (SELECT CallID FROM "
+                           "tblCall WHERE StatusID = :s AND ResolvedDate < :d) ORDER BY ActionID"),
             params);
     const QMap<QString, qint64> before = rowCounts(*e);
     const QStringList liveProblems = DatabaseCheck::problems(*e);
@@ -515,8 +542,10 @@ TEST_P(CallArchiveTest, SplitsARealisticHistoryAtItsMedianDay)
     EXPECT_EQ(moved.actions, movingActions.size());
     auto archived = openArchive();
     EXPECT_EQ(ids(*archived, QStringLiteral("SELECT CallID FROM tblCall ORDER BY CallID")), moving);
-    EXPECT_EQ(ids(*archived, QStringLiteral("SELECT ActionID FROM tblAction ORDER BY ActionID")), movingActions);
-    EXPECT_EQ(rowCounts(*e)[QStringLiteral("tblCall")] + moving.size(), before[QStringLiteral("tblCall")]);
+    EXPECT_EQ(ids(*archived, QStringLiteral("SELECT ActionID FROM tblAction ORDER BY ActionID")),
+              movingActions);
+    EXPECT_EQ(rowCounts(*e)[QStringLiteral("tblCall")] + moving.size(),
+              before[QStringLiteral("tblCall")]);
     EXPECT_EQ(rowCounts(*e)[QStringLiteral("tblAction")] + movingActions.size(),
               before[QStringLiteral("tblAction")]);
     EXPECT_EQ(DatabaseCheck::problems(*archived), QStringList{});

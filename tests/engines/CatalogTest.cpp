@@ -18,7 +18,7 @@ TEST_P(Users, CatalogManagesUsersGroupsAndPasswords)
 
     c.addUser(QStringLiteral("dave"), QStringLiteral("first1"));
     EXPECT_TRUE(c.users().contains(QStringLiteral("dave")));
-    EXPECT_DB_ERROR_KIND(c.addUser(QStringLiteral("DAVE"), QString()), DbError::Kind::Constraint);
+    EXPECT_DB_ERROR_KIND(c.addUser(QStringLiteral("DAVE"), QStringLiteral("first1")), DbError::Kind::Constraint);
     c.addToGroup(QStringLiteral("dave"), QStringLiteral("CallManagers"));
     c.addToGroup(QStringLiteral("Dave"), QStringLiteral("users")); // names in any case
     EXPECT_EQ(c.groupsOf(QStringLiteral("dave")).size(), 2);
@@ -58,16 +58,16 @@ TEST_P(Users, CatalogManagesUsersGroupsAndPasswords)
 TEST_P(Users, NamesKeepTheirSpellingAndMatchInAnyCase)
 {
     Catalog &c = e->catalog();
-    c.addUser(QStringLiteral("McRae"), QString());
+    c.addUser(QStringLiteral("McRae"), QStringLiteral("first1"));
     EXPECT_TRUE(c.users().contains(QStringLiteral("McRae")));
     EXPECT_FALSE(c.users().contains(QStringLiteral("mcrae")));
     c.addToGroup(QStringLiteral("MCRAE"), QStringLiteral("callusers"));
     c.addToGroup(QStringLiteral("mcrae"), QStringLiteral("USERS"));
     EXPECT_EQ(c.groupsOf(QStringLiteral("mCrAE")),
               (QStringList{QStringLiteral("CallUsers"), QStringLiteral("Users")}));
-    EXPECT_DB_ERROR(c.addUser(QStringLiteral("MCRAE"), QString()),
+    EXPECT_DB_ERROR(c.addUser(QStringLiteral("MCRAE"), QStringLiteral("first1")),
                     QStringLiteral("The account name 'McRae' already exists."));
-    EXPECT_DB_ERROR_KIND(c.addUser(QStringLiteral("callusers"), QString()),
+    EXPECT_DB_ERROR_KIND(c.addUser(QStringLiteral("callusers"), QStringLiteral("first1")),
                          DbError::Kind::Constraint);
     c.deleteUser(QStringLiteral("mcrae"));
     EXPECT_FALSE(c.users().contains(QStringLiteral("McRae")));
@@ -78,7 +78,7 @@ TEST_P(Users, OnlyAdministratorsManageOthers)
     addUser(QStringLiteral("mary"), QStringLiteral("secret1"), {QStringLiteral("CallManagers")});
     addUser(QStringLiteral("adam"), QStringLiteral("secret1"), {QStringLiteral("CallAdmins")});
     auto mary = open(QStringLiteral("mary"), QStringLiteral("secret1"));
-    EXPECT_DB_ERROR_KIND(mary->catalog().addUser(QStringLiteral("newbie"), QString()),
+    EXPECT_DB_ERROR_KIND(mary->catalog().addUser(QStringLiteral("newbie"), QStringLiteral("first1")),
                          DbError::Kind::Permission);
     EXPECT_DB_ERROR_KIND(
         mary->catalog().setPassword(QStringLiteral("adam"), QStringLiteral("taken1")),
@@ -92,7 +92,7 @@ TEST_P(Users, OnlyAdministratorsManageOthers)
     // ... and no longer once out of the group.
     e->catalog().removeFromGroup(QStringLiteral("adam"), QStringLiteral("CallAdmins"));
     auto demoted = open(QStringLiteral("adam"), QStringLiteral("secret1"));
-    EXPECT_DB_ERROR_KIND(demoted->catalog().addUser(QStringLiteral("another"), QString()),
+    EXPECT_DB_ERROR_KIND(demoted->catalog().addUser(QStringLiteral("another"), QStringLiteral("first1")),
                          DbError::Kind::Permission);
 }
 

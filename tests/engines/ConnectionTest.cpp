@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "PostgresRoles.h"
 
 #include <QTemporaryDir>
 #include <libpq-fe.h>
@@ -71,10 +72,27 @@ TEST_P(Connection, ALoginInAnyLetterCaseReachesTheSameUser)
     }
 }
 
-// A user without a password logs in with an empty one, as a new user does.
-TEST_P(Connection, AUserWithoutAPasswordLogsInWithAnEmptyOne)
+// On a file a user without a password logs in with an empty one, as a new user does. On a
+// server no account is without one: an empty password is refused wherever one is set.
+TEST_P(Connection, AUserWithoutAPasswordLogsInWithAnEmptyOneOnAFileOnly)
 {
     Catalog &c = e->catalog();
+    if (isPostgres()) {
+        const QString rule = QStringLiteral("every user needs a password");
+        EXPECT_DB_ERROR(c.addUser(QStringLiteral("newbie"), QString()), rule);
+        EXPECT_FALSE(c.users().contains(QStringLiteral("newbie")));
+        addUser(QStringLiteral("newbie"), QStringLiteral("secret1"), {});
+        EXPECT_DB_ERROR(c.setPassword(QStringLiteral("newbie"), QString()), rule);
+        auto newbie = open(QStringLiteral("newbie"), QStringLiteral("secret1"));
+        EXPECT_DB_ERROR(newbie->catalog().changePassword(QStringLiteral("newbie"),
+                                                         QStringLiteral("secret1"), QString()),
+                        rule);
+        // The text an older version stood in for "no password" opens nothing.
+        EXPECT_DB_ERROR_KIND(open(QStringLiteral("newbie"),
+                                  QStringLiteral("vellomar: this user has no password")),
+                             DbError::Kind::Login);
+        return;
+    }
     c.addUser(QStringLiteral("newbie"), QString());
     c.addToGroup(QStringLiteral("newbie"), QStringLiteral("Users"));
     auto logsIn = [&](const QString &password) {
@@ -309,8 +327,9 @@ TEST_F(ServerConnection, AReadOnlySessionCannotBeTurnedWritable)
     EXPECT_EQ(scalarOf(archive, QStringLiteral("SELECT count(*) FROM tblReport")).toInt(), 9);
 }
 
-// Roles made on the server by hand: the catalog shows the role's own name without the prefix,
-// unless the role's comment is a spelling of it.
+// Roles made on the server by hand, as members of the installation's marker role: the catalog
+// shows the role's own name without the prefix, unless the role's comment is a spelling of it.
+// A role of the prefix outside the installation is not one of its users.
 TEST_F(ServerConnection, RolesWithoutTheProgramsSpellingShowTheirOwnName)
 {
     QSqlDatabase su = db->superuser();
@@ -323,13 +342,18 @@ TEST_F(ServerConnection, RolesWithoutTheProgramsSpellingShowTheirOwnName)
                  {"mcrae", "McRae", "McRae"}};
     for (const auto &r : roles) {
         const QString role = PgConnection::quoteIdentifier(db->prefix() + QLatin1String(r.role));
-        PgConnection::run(su, QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+        PgConnection::run(su, QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2")
+                                  .arg(role, PgConnection::quoteIdentifier(
+                                                 PostgresRoles::markerRole(db->prefix()))));
         if (r.comment)
             PgConnection::run(su, QStringLiteral("COMMENT ON ROLE %1 IS '%2'")
                                       .arg(role, QLatin1String(r.comment)));
     }
+    PgConnection::run(su, QStringLiteral("CREATE ROLE %1 LOGIN")
+                              .arg(PgConnection::quoteIdentifier(db->prefix() + "outsider")));
     auto boss = openAsBoss();
     const QStringList users = boss->catalog().users();
+    EXPECT_FALSE(users.contains(QStringLiteral("outsider")));
     for (const auto &r : roles) {
         EXPECT_TRUE(users.contains(QLatin1String(r.shown))) << r.shown;
         EXPECT_NO_DB_ERROR(
@@ -337,15 +361,18 @@ TEST_F(ServerConnection, RolesWithoutTheProgramsSpellingShowTheirOwnName)
     }
 }
 
-TEST_F(ServerConnection, ARoleWithoutRightsIsToldWhatTheServerRefused)
+// A user in no group reads, as on a file, and is told what the server refused to change.
+TEST_F(ServerConnection, AUserInNoGroupReadsAndIsToldWhatTheServerRefused)
 {
     auto boss = openAsBoss();
     boss->catalog().addUser(QStringLiteral("nogroup"), QStringLiteral("secret1"));
     PostgresEngine engine;
     engine.open(db->info(), QStringLiteral("nogroup"), QStringLiteral("secret1"));
+    EXPECT_NO_DB_ERROR(engine.select(QStringLiteral("SELECT * FROM tblCall")));
+    EXPECT_NO_DB_ERROR(engine.select(QStringLiteral("SELECT * FROM tblValueCategory")));
     try {
-        engine.select(QStringLiteral("SELECT * FROM tblCall"));
-        ADD_FAILURE() << "read without rights";
+        engine.execute(QStringLiteral("DELETE FROM tblCall"));
+        ADD_FAILURE() << "changed without rights";
     } catch (const DbError &err) {
         EXPECT_EQ(err.kind(), DbError::Kind::Permission);
         EXPECT_TRUE(err.message().contains(QLatin1String("permission denied for table tblcall")))

@@ -42,11 +42,10 @@ protected:
     void addUser(const QString &name, const QString &password, const QStringList &groups)
     {
         Catalog &c = e->catalog();
-        c.addUser(name, QString());
+        c.addUser(name, password);
         c.addToGroup(name, QStringLiteral("Users"));
         for (const QString &g : groups)
             c.addToGroup(name, g);
-        c.setPassword(name, password);
     }
 
     QVariant scalar(const QString &jet, const QVariantMap &params = {}) const

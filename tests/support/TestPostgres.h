@@ -47,6 +47,14 @@ public:
 
     ~TestPostgres()
     {
+        dropInstallation(m_prefix);
+        for (const QString &c : m_connections)
+            SqlExec::removeConnection(c);
+    }
+
+    // Drops the test database and every role of the prefix; never throws.
+    void dropInstallation(const QString &prefix)
+    {
         try {
             QSqlDatabase db = superuser(QStringLiteral("postgres"));
             PgConnection::run(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
@@ -55,7 +63,7 @@ public:
                 db,
                 QStringLiteral(
                     "SELECT rolname FROM pg_roles WHERE starts_with(rolname, ?) ORDER BY rolcanlogin DESC"),
-                {m_prefix});
+                {prefix});
             QStringList names;
             while (roles.next())
                 names << PgConnection::quoteIdentifier(roles.value(0).toString());
@@ -66,8 +74,6 @@ public:
             qWarning("Could not clean up the test database %s: %s", qPrintable(m_database),
                      qPrintable(e.message()));
         }
-        for (const QString &c : m_connections)
-            SqlExec::removeConnection(c);
     }
 
     TestPostgres(const TestPostgres &) = delete;

@@ -80,12 +80,10 @@ public:
     {
         auto admin = open();
         Catalog &c = admin->catalog();
-        c.addUser(name, QString());
+        c.addUser(name, password);
         c.addToGroup(name, QStringLiteral("Users"));
         for (const QString &g : groups)
             c.addToGroup(name, g);
-        if (!password.isEmpty())
-            c.setPassword(name, password);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "LinkFile.h"
 #include "PgConnection.h"
 #include "PostgresEngine.h"
+#include "PostgresRoles.h"
 #include "PostgresSchema.h"
 #include "ReportCommand.h"
 #include "SqlDialect.h"
@@ -128,13 +129,17 @@ QString AdminCommandLine::usage()
         "      a new database with its seed rows and a workgroup where NAME is an administrator\n"
         "  create --server CONNINFO [--role-prefix P] --admin NAME [--link UDL]\n"
         "      the same on a PostgreSQL server: CONNINFO is a libpq connection string naming the\n"
-        "      database (created when missing) and a role allowed to create it and roles; the\n"
-        "      program's groups and NAME become server roles (their names start with P)\n"
+        "      database (created when missing) and a superuser; the program's groups and NAME\n"
+        "      become server roles of the installation P (their names start with P; without\n"
+        "      --role-prefix, P is the database's name and \"_\"); another database made with\n"
+        "      the same P, such as an archive, shares the installation's users\n"
         "  query CONNECTION --user NAME [--read-only] [--timeout SECONDS] SQL\n"
         "      run one statement; a SELECT prints CSV, others the number of rows affected;\n"
         "      a statement still running after SECONDS (default 60, 0 for no limit) is\n"
         "      stopped and leaves the database as it was\n"
         "  user list | user add NAME | user delete NAME | user passwd NAME   CONNECTION --user NAME\n"
+        "      a new user of a file has no password until 'user passwd'; on a server every user\n"
+        "      has one, which 'user add' takes as 'user passwd' does\n"
         "  group list [--of USER] | group join USER GROUP | group leave USER GROUP   CONNECTION --user NAME\n"
         "  demo-data CONNECTION --user NAME --orgs N --people N --calls N --actions-per-call N --seed S\n"
         "      [--until YYYY-MM-DD]\n"
@@ -161,7 +166,8 @@ QString AdminCommandLine::usage()
         "\n"
         "CONNECTION is --link UDL, or --database DB --workgroup WG (SQLite), or\n"
         "--server CONNINFO [--role-prefix P] (PostgreSQL; the user and password are the ones\n"
-        "given here, whatever CONNINFO says).\n"
+        "given here, whatever CONNINFO says; P as for create: give --role-prefix \"\" for an\n"
+        "installation made without a prefix).\n"
         "Passwords come from VELLOMAR_PASSWORD (the new one of 'user passwd' from\n"
         "VELLOMAR_NEW_PASSWORD) or from a prompt; never from an argument.\n"
         "Exit codes: 0 success, 1 the engine refused (its message on stderr), 2 bad usage.\n");
@@ -430,9 +436,13 @@ ConnectionInfo postgresConnection(const QMap<QString, QString> &options)
 {
     if (options.value(QStringLiteral("--server")).trimmed().isEmpty())
         throw UsageError{QStringLiteral("--server needs a connection string, such as \"host=db1 dbname=calls\".")};
-    return ConnectionInfo{QString::fromLatin1(LinkFile::kPostgresProvider),
-                          options.value(QStringLiteral("--server")),
-                          options.value(QStringLiteral("--role-prefix"))};
+    const QString server = options.value(QStringLiteral("--server"));
+    // Without --role-prefix, the one create gives the installation by default.
+    const QString prefix =
+        options.contains(QStringLiteral("--role-prefix"))
+            ? options.value(QStringLiteral("--role-prefix"))
+            : PostgresRoles::defaultPrefix(PgConnection::value(PgConnection::parse(server), "dbname"));
+    return ConnectionInfo{QString::fromLatin1(LinkFile::kPostgresProvider), server, prefix};
 }
 
 // The options that name a connection, checked before any password is asked.
@@ -601,7 +611,13 @@ int AdminCommandLine::user(Parsed &p)
         for (const QString &u : catalog.users())
             m_out << u << "\n";
     } else if (verb == QLatin1String("add")) {
-        catalog.addUser(p.words[2], QString());
+        // A new user of a file starts without a password; on a server every user has one.
+        const QString first =
+            engine->target() == SqlTarget::PostgreSQL
+                ? newPassword("VELLOMAR_NEW_PASSWORD",
+                              QStringLiteral("Password for the new user %1: ").arg(p.words[2]))
+                : QString();
+        catalog.addUser(p.words[2], first);
     } else if (verb == QLatin1String("delete")) {
         catalog.deleteUser(p.words[2]);
     } else {
