@@ -3,7 +3,6 @@
 
 #include "FormParts.h"
 #include "Membership.h"
-#include "PostgresRoles.h"
 #include "Prompter.h"
 #include "TChangePasswordForm.h"
 
@@ -14,13 +13,17 @@
 
 namespace {
 
-QLineEdit *lineEdit(const QString &objectName, const QString &accessible, int characters,
-                    QWidget *parent)
+// A caption and its field, made in that order so that assistive technology reads them so.
+QLineEdit *addRow(QFormLayout *form, const QString &caption, const QString &objectName,
+                  const QString &accessible, int characters, QWidget *parent)
 {
+    auto *label = new QLabel(caption, parent);
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setAccessibleName(accessible);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * characters);
+    label->setBuddy(edit);
+    form->addRow(label, edit);
     return edit;
 }
 
@@ -34,27 +37,18 @@ TNewUserForm::TNewUserForm(bool asksPassword, QWidget *parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
 
-    // Each caption is made just before its field, so that assistive technology reads them in
-    // order.
     auto *form = new QFormLayout;
-    const auto row = [&](QLineEdit *edit, const QString &caption) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(edit);
-        form->addRow(label, edit);
-        return edit;
-    };
-    NameEdit = row(lineEdit(QStringLiteral("NameEdit"), tr("Name"), 20, this), tr("&Name"));
-    const auto passwordRow = [&](const QString &objectName, const QString &accessible,
-                                 const QString &caption) {
-        QLineEdit *edit = row(lineEdit(objectName, accessible, TChangePasswordForm::kMaxLength, this),
-                              caption);
-        FormParts::hideAsStars(edit);
-        edit->setMaxLength(TChangePasswordForm::kMaxLength);
-        return edit;
-    };
+    NameEdit = addRow(form, tr("&Name"), QStringLiteral("NameEdit"), tr("Name"), 20, this);
     if (asksPassword) {
-        PasswordEdit = passwordRow(QStringLiteral("PasswordEdit"), tr("Password"), tr("&Password"));
-        VerifyEdit = passwordRow(QStringLiteral("VerifyEdit"), tr("Verify"), tr("&Verify"));
+        const int width = TChangePasswordForm::kMaxLength;
+        PasswordEdit = addRow(form, tr("&Password"), QStringLiteral("PasswordEdit"),
+                              tr("Password"), width, this);
+        VerifyEdit =
+            addRow(form, tr("&Verify"), QStringLiteral("VerifyEdit"), tr("Verify"), width, this);
+        for (QLineEdit *edit : {PasswordEdit, VerifyEdit}) {
+            FormParts::hideAsStars(edit);
+            edit->setMaxLength(TChangePasswordForm::kMaxLength);
+        }
     }
 
     const OkCancelButtons buttons = layOutOkCancel(this, form, [this] { accept(); });
@@ -62,11 +56,6 @@ TNewUserForm::TNewUserForm(bool asksPassword, QWidget *parent) : QDialog(parent)
     CancelButton = buttons.cancel;
 
     NameEdit->setFocus();
-}
-
-bool TNewUserForm::asksPasswordFor(Catalog &catalog)
-{
-    return dynamic_cast<PostgresRoles *>(&catalog) != nullptr;
 }
 
 QString TNewUserForm::userName() const { return NameEdit->text(); }

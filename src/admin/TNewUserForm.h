@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class Catalog;
 class QLineEdit;
 class QPushButton;
 
@@ -17,9 +16,6 @@ class TNewUserForm : public QDialog
     Q_OBJECT
 public:
     explicit TNewUserForm(bool asksPassword = false, QWidget *parent = nullptr);
-
-    // Whether a new user of the catalog needs a password from the start (a server's does).
-    static bool asksPasswordFor(Catalog &catalog);
 
     QString userName() const;
     QString password() const; // empty when the dialog does not ask for one

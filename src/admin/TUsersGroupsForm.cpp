@@ -219,7 +219,7 @@ void TUsersGroupsForm::NewButtonClick()
 {
     QString entered;
     {
-        TNewUserForm dialog(TNewUserForm::asksPasswordFor(m_catalog), this);
+        TNewUserForm dialog(m_catalog.newUsersNeedAPassword(), this);
         if (dialog.exec() == QDialog::Accepted) {
             entered = dialog.userName();
             m_catalog.addUser(entered, dialog.password());   // none for a file's new user

@@ -15,6 +15,9 @@ public:
     virtual QStringList groups() = 0;
     virtual QStringList groupsOf(const QString &user) = 0; // in the order they were joined
 
+    // Whether a new user must be given a password (a database server's must); otherwise a new
+    // user may start with an empty one.
+    virtual bool newUsersNeedAPassword() const { return false; }
     virtual void addUser(const QString &name, const QString &password) = 0;
     virtual void deleteUser(const QString &name) = 0;
     virtual void addToGroup(const QString &user, const QString &group) = 0;

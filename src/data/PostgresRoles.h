@@ -36,6 +36,7 @@ public:
     QStringList users() override;
     QStringList groups() override;
     QStringList groupsOf(const QString &user) override;
+    bool newUsersNeedAPassword() const override { return true; }
     void addUser(const QString &name, const QString &password) override;
     void deleteUser(const QString &name) override;
     void addToGroup(const QString &user, const QString &group) override;

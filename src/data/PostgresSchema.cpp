@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace PostgresSchema
 {
@@ -749,16 +750,26 @@ std::pair<int, int> upgrade(const ConnectionInfo &info)
         throw DbError(QStringLiteral("The database '%1' is not a Vellomar database.").arg(database),
                       DbError::Kind::NotFound);
     tables.finish();
-    QSqlQuery others = PgConnection::run(
-        db, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                           "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"));
-    if (others.next() && others.value(0).toInt() > 0)
+    // A session a program has just closed may stay on the server a moment longer: such are
+    // given up to 3 seconds to go.
+    const auto otherSessions = [&] {
+        QSqlQuery q = PgConnection::run(
+            db, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                               "current_database() AND pid <> pg_backend_pid() AND "
+                               "backend_type = 'client backend'"));
+        return q.next() ? q.value(0).toInt() : 0;
+    };
+    int others = otherSessions();
+    for (int waited = 0; others > 0 && waited < 3000; waited += 100) {
+        QThread::msleep(100);
+        others = otherSessions();
+    }
+    if (others > 0)
         throw DbError(QStringLiteral("%1 other session(s) have the database '%2' open; the upgrade "
                                      "needs it to itself. Close the program everywhere and try "
                                      "again; nothing was changed.")
-                          .arg(others.value(0).toInt())
+                          .arg(others)
                           .arg(database));
-    others.finish();
     PgConnection::Transaction transaction(db);
     const int from = storedVersion(db);
     SchemaVersion::requireUsable(from, kOldestWritable, Engine::Mode::ReadOnly, database);

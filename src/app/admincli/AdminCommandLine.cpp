@@ -613,7 +613,7 @@ int AdminCommandLine::user(Parsed &p)
     } else if (verb == QLatin1String("add")) {
         // A new user of a file starts without a password; on a server every user has one.
         const QString first =
-            engine->target() == SqlTarget::PostgreSQL
+            catalog.newUsersNeedAPassword()
                 ? newPassword("VELLOMAR_NEW_PASSWORD",
                               QStringLiteral("Password for the new user %1: ").arg(p.words[2]))
                 : QString();
