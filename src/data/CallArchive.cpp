@@ -803,15 +803,15 @@ Moved moveResolvedBefore(Engine &live, const QDate &before, const QString &into,
 
 QString describe(const Moved &moved, const QString &into)
 {
-    return QStringLiteral("Moved %1 calls and %2 actions into %3; copied the %4 organisations, %5 "
-                          "people, %6 values and %7 other rows they need that it lacked.")
-        .arg(moved.calls)
-        .arg(moved.actions)
-        .arg(into)
-        .arg(moved.organisations)
-        .arg(moved.people)
-        .arg(moved.values)
-        .arg(moved.otherRows);
+    const auto count = [](qint64 n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    return QStringLiteral("Moved %1 and %2 into %3; copied %4, %5, %6 and %7 they need that it "
+                          "lacked.")
+        .arg(count(moved.calls, "call", "calls"), count(moved.actions, "action", "actions"), into,
+             count(moved.organisations, "organisation", "organisations"),
+             count(moved.people, "person", "people"), count(moved.values, "value", "values"),
+             count(moved.otherRows, "other row", "other rows"));
 }
 
 } // namespace CallArchive

@@ -1,5 +1,6 @@
 #include "AdminCommandLine.h"
 #include "PostgresRoles.h"
+#include "SchemaVersion.h"
 #include "TestPostgres.h"
 
 #include <QFile>
@@ -127,6 +128,32 @@ TEST_F(ServerAdminCli, CreatesTheDatabaseOnceAndWorksThroughItsLink)
     EXPECT_EQ(run(QStringList{"query", "SELECT 1"} + asGrace), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("password authentication failed")))
         << err.toStdString();
+}
+
+// The server's upgrade from the command line, as a superuser; run over an installation that
+// already has its roles, it leaves them as they are.
+TEST_F(ServerAdminCli, UpgradeBringsTheServersDatabaseToTheCurrentLayoutOnce)
+{
+    ASSERT_EQ(run(QStringList{"create", "--admin", "boss", "--link", udl()} + serverArgs()), 0)
+        << err.toStdString();
+    {
+        QSqlDatabase owner = server->superuser();
+        PgConnection::run(owner, QStringLiteral("UPDATE vellomarschema SET version = 2"));
+        owner.close(); // the upgrade needs the database to itself
+    }
+    const QStringList asBoss{"--link", udl(), "--user", "boss"};
+    EXPECT_EQ(run(QStringList{"user", "list"} + asBoss), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("older layout (version 2)"))) << err.toStdString();
+    EXPECT_EQ(run({"upgrade", "--server", server->connectionString(), "--user", "boss"}), 2);
+
+    ASSERT_EQ(run({"upgrade", "--server", server->connectionString()}), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("from layout version 2 to %1")
+                                 .arg(SchemaVersion::kCurrent)))
+        << out.toStdString();
+    EXPECT_EQ(run({"upgrade", "--server", server->connectionString()}), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("already has the current layout"))) << out.toStdString();
+    EXPECT_EQ(run(QStringList{"user", "list"} + asBoss), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("boss\n"));
 }
 
 // Without --role-prefix an installation still has roles of its own: the database's name is
