@@ -613,11 +613,19 @@ void addAdministrator(const QSqlDatabase &db, const QString &prefix, const QStri
                                        quoteIdentifier(PostgresRoles::markerRole(prefix))));
         PostgresRoles::setSpelling(db, prefix, admin);
     }
-    for (const char *g : {"CallAdmins", "Users", "Admins"})
-        PgConnection::run(
-            db, QStringLiteral("GRANT %1 TO %2")
-                    .arg(quoteIdentifier(PostgresRoles::roleName(prefix, QString::fromLatin1(g))),
-                         quoteIdentifier(role)));
+    for (const char *g : {"CallAdmins", "Users", "Admins"}) {
+        const QString group = PostgresRoles::roleName(prefix, QString::fromLatin1(g));
+        // An administrator another database of the installation made has them already.
+        if (PgConnection::run(db,
+                              QStringLiteral("SELECT 1 FROM pg_auth_members m JOIN pg_roles k ON "
+                                             "k.oid = m.roleid JOIN pg_roles r ON r.oid = "
+                                             "m.member WHERE k.rolname = ? AND r.rolname = ?"),
+                              {group, role})
+                .next())
+            continue;
+        PgConnection::run(db, QStringLiteral("GRANT %1 TO %2")
+                                  .arg(quoteIdentifier(group), quoteIdentifier(role)));
+    }
 }
 
 // A connection of its own, as the connection string says.
