@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -43,6 +44,20 @@ protected:
     QString wg() const { return dir.filePath(QStringLiteral("calls.vwg")); }
     QString udl() const { return dir.filePath(QStringLiteral("calls.udl")); }
     QStringList conn() const { return {"--database", db(), "--workgroup", wg(), "--user", "Boss"}; }
+    // Organisations "Org 1" ... with notes of random bytes, to give a file some size.
+    void addOrganizations(int count, int noteBytes)
+    {
+        ASSERT_EQ(run(QStringList{"query", QStringLiteral(
+                                               "INSERT INTO tblOrganization (OrganizationName, Notes) "
+                                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                               "FROM c WHERE x < %1) SELECT 'Org ' || x, "
+                                               "hex(randomblob(%2)) FROM c")
+                                               .arg(count)
+                                               .arg(noteBytes)} +
+                      conn()),
+                  0)
+            << err.toStdString();
+    }
 
     void create()
     {
@@ -278,13 +293,62 @@ TEST_F(AdminCli, BackupMakesAWholeCopyAndNeverReplacesAFile)
     }
 }
 
+// The backup program killed (SIGKILL) while it copies: no file of the name given, the
+// unfinished copy under its own name, which the next backup asks to have removed; the live
+// file untouched.
+TEST_F(AdminCli, ABackupKilledWhileCopyingLeavesOnlyItsPartialFile)
+{
+    create();
+    ASSERT_NO_FATAL_FAILURE(addOrganizations(40000, 400));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELLOMAR_PASSWORD"), QString());
+
+    // The copy takes a moment; the kill is sent as soon as the unfinished copy appears. A try
+    // that finishes first must have left a whole copy, and the next try goes on.
+    bool killed = false;
+    for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
+        const QString copy = dir.filePath(QStringLiteral("copy%1.vdb").arg(attempt));
+        const QString partial = copy + QStringLiteral(".partial");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VELLOMAR_ADMIN_PROGRAM),
+                      QStringList{"backup", "--to", copy} + conn());
+        ASSERT_TRUE(program.waitForStarted());
+        while (program.state() == QProcess::Running && !QFile::exists(partial))
+            program.waitForFinished(0);
+        if (program.state() == QProcess::Running) {
+            ::kill(pid_t(program.processId()), SIGKILL);
+            ASSERT_TRUE(program.waitForFinished(10000));
+            killed = program.exitStatus() == QProcess::CrashExit;
+        } else {
+            program.waitForFinished(10000);
+        }
+        if (!killed) {
+            EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+            EXPECT_TRUE(QFile::exists(copy));
+            EXPECT_FALSE(QFile::exists(partial));
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_TRUE(QFile::exists(partial));
+        EXPECT_EQ(run(QStringList{"backup", "--to", copy} + conn()), 1);
+        EXPECT_TRUE(err.contains(QStringLiteral("is in the way"))) << err.toStdString();
+        ASSERT_TRUE(QFile::remove(partial));
+        ASSERT_EQ(run(QStringList{"backup", "--to", copy} + conn()), 0) << err.toStdString();
+        EXPECT_EQ(run({"query", "SELECT count(*) AS n FROM tblOrganization", "--database", copy,
+                       "--workgroup", wg(), "--user", "Boss"}),
+                  0)
+            << err.toStdString();
+        EXPECT_EQ(out, QStringLiteral("n\n40000\n"));
+    }
+    EXPECT_TRUE(killed) << "every backup finished before it could be killed";
+    EXPECT_EQ(run(QStringList{"check"} + conn()), 0) << out.toStdString();
+}
+
 TEST_F(AdminCli, CompactShrinksTheFileForCallAdminsOnly)
 {
     create();
-    ASSERT_EQ(run(QStringList{"query", "INSERT INTO tblOrganization (OrganizationName, Notes) "
-                                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                       "WHERE x < 3000) SELECT 'Org ' || x, hex(randomblob(500)) FROM c"} +
-                  conn()), 0) << err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(addOrganizations(3000, 500));
     ASSERT_EQ(run(QStringList{"query", "DELETE FROM tblOrganization"} + conn()), 0);
     ASSERT_EQ(run(QStringList{"user", "add", "carl"} + conn()), 0);
     ASSERT_EQ(run(QStringList{"group", "join", "carl", "CallManagers"} + conn()), 0);
