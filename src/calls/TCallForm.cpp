@@ -408,22 +408,31 @@ void TCallForm::CloseCallButtonClick()
                       : tr("Close this call, are you sure?\r\nYou cannot undo this operation");
     if (!prompter.confirm(question))
         return;
-    if (allowComplete) {
-        if (hasOpenActions())
-            closeOpenActions(callId);
-        actions().requery();
-    } else if (hasOpenActions()) {
+    const bool openActions = hasOpenActions();
+    if (openActions && !allowComplete) {
         prompter.message(tr("This Call has Actions Open\r\n You cannot close this call"),
                          Prompter::Kind::Information);
         return;
     }
     const int resolution = chooseResolution ? chooseResolution() : ChooseResolutionType();
-    call.edit();
-    call.field(QStringLiteral("StatusID")).setValue(m_ctx.constants.StatusClosedID);
-    call.field(QStringLiteral("ResolvedDate")).setValue(Clock::now());
-    // An empty resolution list gives 0, which names no value: the call is stored without one.
-    call.field(QStringLiteral("ResolutionID")).setValue(resolution != 0 ? QVariant(resolution) : QVariant());
-    call.post();
+    {
+        // The call and its open actions close together or not at all: a refused save of the
+        // call (another workstation changed it meanwhile) leaves its actions open.
+        Engine::Transaction transaction(*call.engine());
+        if (openActions)
+            closeOpenActions(callId);
+        call.edit();
+        call.field(QStringLiteral("StatusID")).setValue(m_ctx.constants.StatusClosedID);
+        call.field(QStringLiteral("ResolvedDate")).setValue(Clock::now());
+        // An empty resolution list gives 0, which names no value: the call is stored without
+        // one.
+        call.field(QStringLiteral("ResolutionID"))
+            .setValue(resolution != 0 ? QVariant(resolution) : QVariant());
+        call.post();
+        transaction.commit();
+    }
+    if (allowComplete)
+        actions().requery();
     close();
 }
 

@@ -543,6 +543,32 @@ TEST_F(CallEditor, CloseCallClosesItsOpenActionsWhenAllowed)
     EXPECT_TRUE(w.isNull());
 }
 
+// The call's save refused after its open actions were closed: the actions stay open with it.
+TEST_F(CallEditor, CloseCallRefusedLeavesItsActionsOpen)
+{
+    parameters.AllowCompleteCall = true;
+    QPointer<TCallForm> w = openViewing();   // call 1, with open action 1
+    ASSERT_EQ(value("SELECT StatusID FROM tblAction WHERE ActionID = 1").toInt(),
+              constants.StatusOpenID);
+    auto other = db.open();
+    other->execute(QStringLiteral("UPDATE tblCall SET Notes = 'changed elsewhere' WHERE CallID = 1"));
+    w->chooseResolution = [&] { return resolutionId("Fixed"); };
+    w->CloseCallButton->click();
+
+    ASSERT_EQ(prompter->texts().size(), 1);
+    EXPECT_TRUE(prompter->texts().first().contains(QStringLiteral("another"), Qt::CaseInsensitive))
+        << prompter->texts().first().toStdString();
+    EXPECT_EQ(callValue(1, "StatusID").toInt(), constants.StatusOpenID);
+    EXPECT_EQ(value("SELECT StatusID FROM tblAction WHERE ActionID = 1").toInt(),
+              constants.StatusOpenID)
+        << "an action closed on a call that stays open";
+    EXPECT_TRUE(value("SELECT ResolvedDate FROM tblAction WHERE ActionID = 1").isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(w.isNull());
+    w->CancelButtonClick();
+    expectClosed(w, "Cancel after the refusal");
+}
+
 TEST_F(CallEditor, CloseCallOfACallClosedElsewhereMeanwhileIsRefused)
 {
     calls().next();   // call 2, which has no actions
