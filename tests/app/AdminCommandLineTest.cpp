@@ -390,6 +390,10 @@ TEST_F(AdminCli, UpgradeBringsAnOlderFileToTheCurrentLayoutOnce)
     EXPECT_TRUE(err.contains(QStringLiteral("has an older layout (version 1)"))) << err.toStdString();
     EXPECT_EQ(run(QStringList{"check"} + conn()), 1);
     EXPECT_TRUE(out.contains(QStringLiteral("run 'vellomar-admin upgrade' on it"))) << out.toStdString();
+    // Listings only read: they work before the upgrade.
+    EXPECT_EQ(run(QStringList{"user", "list"} + conn()), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("carl"))) << out.toStdString();
+    EXPECT_EQ(run(QStringList{"group", "list", "--of", "carl"} + conn()), 0) << err.toStdString();
     EXPECT_EQ(run({"upgrade", "--database", db(), "--workgroup", wg(), "--user", "carl"}), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("Only members of CallAdmins may upgrade"))) << err.toStdString();
 

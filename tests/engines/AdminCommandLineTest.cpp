@@ -142,8 +142,9 @@ TEST_F(ServerAdminCli, UpgradeBringsTheServersDatabaseToTheCurrentLayoutOnce)
         owner.close(); // the upgrade needs the database to itself
     }
     const QStringList asBoss{"--link", udl(), "--user", "boss"};
-    EXPECT_EQ(run(QStringList{"user", "list"} + asBoss), 1);
+    EXPECT_EQ(run(QStringList{"group", "join", "boss", "CallUsers"} + asBoss), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("older layout (version 2)"))) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"user", "list"} + asBoss), 0) << err.toStdString(); // only reads
     EXPECT_EQ(run({"upgrade", "--server", server->connectionString(), "--user", "boss"}), 2);
 
     ASSERT_EQ(run({"upgrade", "--server", server->connectionString()}), 0) << err.toStdString();

@@ -605,7 +605,8 @@ int AdminCommandLine::user(Parsed &p)
     const QString verb = verbOf(p, {"list", "add", "delete", "passwd"});
     p.expectWords(verb == QLatin1String("list") ? 2 : 3);
     QString pass;
-    auto engine = connect(p, false, &pass);
+    // A listing only reads, so it works on a database of an older layout too.
+    auto engine = connect(p, verb == QLatin1String("list"), &pass);
     Catalog &catalog = engine->catalog();
     if (verb == QLatin1String("list")) {
         for (const QString &u : catalog.users())
@@ -639,7 +640,7 @@ int AdminCommandLine::group(Parsed &p)
     p.expectWords(verb == QLatin1String("list") ? 2 : 4);
     if (verb != QLatin1String("list") && p.has(QStringLiteral("--of")))
         throw UsageError{QStringLiteral("--of belongs to 'group list'.")};
-    auto engine = connect(p, false);
+    auto engine = connect(p, verb == QLatin1String("list"));
     Catalog &catalog = engine->catalog();
     if (verb == QLatin1String("list")) {
         const QStringList names = p.has(QStringLiteral("--of"))
