@@ -15,6 +15,7 @@
 #include <QMessageAuthenticationCode>
 #include <QSqlQuery>
 #include <QThread>
+#include <functional>
 
 namespace PostgresSchema
 {
@@ -186,6 +187,20 @@ bool roleExists(const QSqlDatabase &db, const QString &role)
 // CREATEROLE, no members), which act on the marker's members alone; no user or group holds
 // CREATEROLE or any role outside the installation.
 
+// Runs the statement `make` writes for each row the query gives (none for an empty text). The
+// rows are read to the end first: the connection runs one statement at a time.
+void runForEachRow(const QSqlDatabase &db, QSqlQuery rows,
+                   const std::function<QString(const QSqlQuery &)> &make)
+{
+    QStringList statements;
+    while (rows.next())
+        if (const QString statement = make(rows); !statement.isEmpty())
+            statements << statement;
+    rows.finish();
+    for (const QString &statement : statements)
+        PgConnection::run(db, statement);
+}
+
 // A role's place on the server, as far as the installation is concerned.
 struct RoleState {
     bool exists = false;
@@ -277,19 +292,19 @@ void makeInstallationRoles(const QSqlDatabase &db, const QString &prefix)
                                                 "Vellomar: owns the functions that manage the "
                                                 "installation's users and groups"))));
     // Nobody acts as the manager but its functions.
-    QSqlQuery members = PgConnection::run(
-        db, QStringLiteral("SELECT r.rolname, k.rolname FROM pg_auth_members m "
+    runForEachRow(
+        db,
+        PgConnection::run(
+            db,
+            QStringLiteral("SELECT r.rolname, k.rolname FROM pg_auth_members m "
                            "JOIN pg_roles r ON r.oid = m.member JOIN pg_roles k ON k.oid = m.roleid "
                            "WHERE ? IN (r.rolname, k.rolname)"),
-        {PostgresRoles::managerRole(prefix)});
-    QStringList revokes;
-    while (members.next())
-        revokes << QStringLiteral("REVOKE %1 FROM %2")
-                       .arg(quoteIdentifier(members.value(1).toString()),
-                            quoteIdentifier(members.value(0).toString()));
-    members.finish();
-    for (const QString &r : revokes)
-        PgConnection::run(db, r);
+            {PostgresRoles::managerRole(prefix)}),
+        [](const QSqlQuery &member) {
+            return QStringLiteral("REVOKE %1 FROM %2")
+                .arg(quoteIdentifier(member.value(1).toString()),
+                     quoteIdentifier(member.value(0).toString()));
+        });
 }
 
 // The program's groups as roles that cannot log in, members of the marker. An existing group
@@ -323,6 +338,7 @@ void takeInUsers(const QSqlDatabase &db, const QString &prefix)
     QStringList groups;
     for (const QString &g : groupNames())
         groups << SqlDialect::quoteString(PostgresRoles::roleName(prefix, g));
+    const QString marker = quoteIdentifier(PostgresRoles::markerRole(prefix));
     QSqlQuery users = PgConnection::run(
         db,
         QStringLiteral(
@@ -335,13 +351,10 @@ void takeInUsers(const QSqlDatabase &db, const QString &prefix)
             "  AND g.rolname IN (%1)) END ORDER BY r.oid")
             .arg(groups.join(QStringLiteral(", "))),
         {prefix, prefix});
-    QStringList names;
-    while (users.next())
-        names << quoteIdentifier(users.value(0).toString());
-    users.finish();
-    for (const QString &u : names)
-        PgConnection::run(db, QStringLiteral("GRANT %1 TO %2")
-                                  .arg(quoteIdentifier(PostgresRoles::markerRole(prefix)), u));
+    runForEachRow(db, users, [&](const QSqlQuery &user) {
+        return QStringLiteral("GRANT %1 TO %2")
+            .arg(marker, quoteIdentifier(user.value(0).toString()));
+    });
 }
 
 // The installation's roles hold nothing beyond it: no CREATEROLE, no role of the server's or of
@@ -358,33 +371,34 @@ void confineInstallation(const QSqlDatabase &db, const QString &prefix)
         QStringLiteral("(SELECT mm.member FROM pg_auth_members mm JOIN pg_roles mk ON mk.oid = "
                        "mm.roleid WHERE mk.rolname = %1)")
             .arg(marker);
-    QStringList statements;
-    QSqlQuery creators = PgConnection::run(
-        db, QStringLiteral("SELECT rolname FROM pg_roles WHERE rolcreaterole AND oid IN %1")
-                .arg(members));
-    while (creators.next())
-        statements << QStringLiteral("ALTER ROLE %1 NOCREATEROLE")
-                          .arg(quoteIdentifier(creators.value(0).toString()));
-    creators.finish();
+    runForEachRow(
+        db,
+        PgConnection::run(
+            db, QStringLiteral("SELECT rolname FROM pg_roles WHERE rolcreaterole AND oid IN %1")
+                    .arg(members)),
+        [](const QSqlQuery &creator) {
+            return QStringLiteral("ALTER ROLE %1 NOCREATEROLE")
+                .arg(quoteIdentifier(creator.value(0).toString()));
+        });
     // Memberships of the installation's roles in others, others' in the installation's, and
     // any that may be passed on.
-    QSqlQuery grants = PgConnection::run(
-        db, QStringLiteral("SELECT k.rolname, r.rolname, k.rolname IN (%1) AND r.oid IN %2 "
+    runForEachRow(
+        db,
+        PgConnection::run(
+            db,
+            QStringLiteral("SELECT k.rolname, r.rolname, k.rolname IN (%1) AND r.oid IN %2 "
                            "FROM pg_auth_members m JOIN pg_roles k ON k.oid = m.roleid "
                            "JOIN pg_roles r ON r.oid = m.member "
                            "WHERE (r.oid IN %2 OR k.rolname IN (%1)) "
                            "AND NOT (k.rolname IN (%1) AND r.oid IN %2 AND NOT m.admin_option)")
-                .arg(ownList, members));
-    while (grants.next()) {
-        const QString role = quoteIdentifier(grants.value(0).toString());
-        const QString member = quoteIdentifier(grants.value(1).toString());
-        statements << (grants.value(2).toBool()
-                           ? QStringLiteral("REVOKE ADMIN OPTION FOR %1 FROM %2").arg(role, member)
-                           : QStringLiteral("REVOKE %1 FROM %2").arg(role, member));
-    }
-    grants.finish();
-    for (const QString &s : statements)
-        PgConnection::run(db, s);
+                .arg(ownList, members)),
+        [](const QSqlQuery &grant) {
+            const QString role = quoteIdentifier(grant.value(0).toString());
+            const QString member = quoteIdentifier(grant.value(1).toString());
+            return grant.value(2).toBool()
+                       ? QStringLiteral("REVOKE ADMIN OPTION FOR %1 FROM %2").arg(role, member)
+                       : QStringLiteral("REVOKE %1 FROM %2").arg(role, member);
+        });
 }
 
 QString currentSchema(const QSqlDatabase &db)
@@ -716,19 +730,21 @@ bool storedPasswordIs(const QString &stored, const QString &role, const QString 
 
 void lockOutFormerNoPassword(const QSqlDatabase &db, const QString &prefix)
 {
-    QSqlQuery q = PgConnection::run(
-        db, QStringLiteral("SELECT a.rolname, a.rolpassword FROM pg_authid a JOIN pg_auth_members m "
-                           "ON m.member = a.oid JOIN pg_roles k ON k.oid = m.roleid WHERE "
+    runForEachRow(
+        db,
+        PgConnection::run(
+            db,
+            QStringLiteral("SELECT a.rolname, a.rolpassword FROM pg_authid a JOIN pg_auth_members "
+                           "m ON m.member = a.oid JOIN pg_roles k ON k.oid = m.roleid WHERE "
                            "k.rolname = ? AND a.rolcanlogin AND a.rolpassword IS NOT NULL"),
-        {PostgresRoles::markerRole(prefix)});
-    QStringList open;
-    while (q.next())
-        if (storedPasswordIs(q.value(1).toString(), q.value(0).toString(),
-                             QString::fromLatin1(kFormerNoPassword)))
-            open << quoteIdentifier(q.value(0).toString());
-    q.finish();
-    for (const QString &role : open)
-        PgConnection::run(db, QStringLiteral("ALTER ROLE %1 PASSWORD NULL").arg(role));
+            {PostgresRoles::markerRole(prefix)}),
+        [](const QSqlQuery &account) {
+            const QString role = account.value(0).toString();
+            return storedPasswordIs(account.value(1).toString(), role,
+                                    QString::fromLatin1(kFormerNoPassword))
+                       ? QStringLiteral("ALTER ROLE %1 PASSWORD NULL").arg(quoteIdentifier(role))
+                       : QString();
+        });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "PostgresRoles.h"
 #include "PostgresSchema.h"
 #include "SchemaVersion.h"
+#include "SqlDialect.h"
 
 #include <QSet>
 
@@ -13,13 +14,6 @@ namespace
 {
 
 using PgConnection::quoteIdentifier;
-
-QString literal(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
-}
 
 QStringList texts(QSqlQuery q)
 {
@@ -146,7 +140,7 @@ TEST_F(ServerRights, EveryEscalationIsRefusedForEveryGroup)
     QSqlDatabase owner = mine->superuser();
     const QString verifier =
         PgConnection::encryptedPassword(owner, QStringLiteral("anyone"), QStringLiteral("pw-1234"));
-    const auto text = [](const QString &s) { return literal(s); };
+    const auto text = [](const QString &s) { return SqlDialect::quoteString(s); };
     QMap<QString, QString> values{
         {QStringLiteral("boss"), quoteIdentifier(role(*mine, QStringLiteral("Boss")))},
         {QStringLiteral("boss-text"), text(role(*mine, QStringLiteral("Boss")))},
