@@ -121,6 +121,7 @@ void PostgresEngine::doOpen(const ConnectionInfo &info, const QString &user,
         readOrigins();
         m_roles = std::make_unique<PostgresRoles>(name, settings, info.systemDb, user);
         m_roles->ownPasswordChanged = [this](const QString &newer) { m_newPassword = newer; };
+        m_roles->beforeUse = [this] { reconnectIfLost(); };
         setUserName(m_roles->storedName());
     } catch (...) {
         m_roles.reset();

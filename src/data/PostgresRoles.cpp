@@ -91,6 +91,8 @@ void PostgresRoles::validatePrefix(const QString &prefix)
 
 QSqlDatabase PostgresRoles::db() const
 {
+    if (beforeUse)
+        beforeUse();
     return QSqlDatabase::database(m_connectionName, false);
 }
 

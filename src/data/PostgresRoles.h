@@ -45,6 +45,10 @@ public:
                         const QString &newPassword) override;
     void setPassword(const QString &user, const QString &newPassword) override;
 
+    // Called before every use of the connection: a chance to make again one the server dropped
+    // (a window keeps the catalog it was given, and calls it long after).
+    std::function<void()> beforeUse;
+
     // Told the logged-in user's new password, once the server took it: a connection made again
     // later must log in with it.
     std::function<void(const QString &password)> ownPasswordChanged;

@@ -291,6 +291,21 @@ TEST_F(ServerConnection, WhileTheServerIsAwayEachCommandSaysSoAndTheFirstAfterIt
     EXPECT_EQ(scalarOf(*engine, QStringLiteral("SELECT count(*) FROM tblOrganization")).toInt(), 1);
 }
 
+// The Users and Groups window keeps the catalog it was given: after a lost connection its next
+// command connects again as any other does.
+TEST_F(ServerConnection, TheCatalogKeptByAWindowConnectsAgainAfterALostConnection)
+{
+    auto engine = openAsBoss();
+    Catalog &catalog = engine->catalog();
+    cutOff(*engine);
+    try {
+        catalog.users(); // may find the connection dead
+    } catch (const DbError &) {
+    }
+    EXPECT_NO_DB_ERROR(catalog.addUser(QStringLiteral("dana"), QStringLiteral("dana-pw1")));
+    EXPECT_TRUE(catalog.users().contains(QStringLiteral("dana")));
+}
+
 TEST_F(ServerConnection, AConnectionLostInsideAChangeSavesNothingOfIt)
 {
     auto engine = openAsBoss();
