@@ -65,7 +65,7 @@ int main(int argc, char **argv)
                     : ReportRunParameters::range(QDateTime(QDate(1990, 1, 1), QTime(0, 0)),
                                                  QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
                 const auto document = ReportRun::prepare(*entry, parameters, factory);
-                ReportPreviewDialog::preview(document->render(), &main);
+                ReportPreviewDialog::preview(document->renderer(), document->ReportADOQuery(), &main);
             });
         });
     } else if (args.contains(QStringLiteral("--prompt"))) {

@@ -1,14 +1,20 @@
 #include "ReportPreviewDialog.h"
 
+#include "CsvExport.h"
+#include "PdfExport.h"
 #include "PreviewPageView.h"
 #include "PreviewZoom.h"
+#include "ReportError.h"
 #include "ReportPrintJob.h"
+#include "ReportProgressWindow.h"
 #include "ReportSaving.h"
 #include "RunGuarded.h"
+#include "SpooledReport.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,15 +23,47 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// How long laying out runs between two events: the preview stays quick to the keys.
+constexpr std::chrono::milliseconds kLayoutSlice(40);
+
+} // namespace
+
+ReportPreviewDialog::ReportPreviewDialog(const ReportRenderer &renderer, Dataset &data, QWidget *parent)
+    : ReportPreviewDialog(parent, renderer.heading().title)
+{
+    m_renderer.emplace(renderer);
+    m_data = &data;
+    m_spooled = std::make_unique<SpooledReport>(*m_renderer, data);
+    m_pages = m_spooled.get();
+    // The first page before the window shows, the rest between events.
+    layOutMore();
+    showPage(1);
+    applyZoom();
+    if (!isLaidOut())
+        m_layoutTimer.start();
+    updateState();
+}
+
 ReportPreviewDialog::ReportPreviewDialog(const RenderedReport &report, QWidget *parent)
+    : ReportPreviewDialog(parent, report.title())
+{
+    m_report.emplace(report);
+    m_pages = &*m_report;
+    showPage(1);
+    applyZoom();
+}
+
+ReportPreviewDialog::ReportPreviewDialog(QWidget *parent, const QString &title)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_report(report)
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ReportPreviewDialog"));
-    setWindowTitle(report.title().isEmpty() ? tr("Preview")
-                                            : tr("Preview - %1").arg(report.title()));
+    setWindowTitle(title.isEmpty() ? tr("Preview") : tr("Preview - %1").arg(title));
     setModal(true);
+    m_layoutTimer.setInterval(0);
+    connect(&m_layoutTimer, &QTimer::timeout, this, [this] { runGuarded([this] { layOutMore(); }); });
 
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
@@ -52,9 +90,18 @@ ReportPreviewDialog::ReportPreviewDialog(const RenderedReport &report, QWidget *
     }
     PageLabel = new QLabel(this);
     PageLabel->setObjectName(QStringLiteral("PageLabel"));
-    PageLabel->setMinimumWidth(PageLabel->fontMetrics().horizontalAdvance(tr("Page 9999 of 9999")));
+    PageLabel->setMinimumWidth(PageLabel->fontMetrics().horizontalAdvance(tr("Page 999999 of 999999")));
     PageLabel->setAlignment(Qt::AlignCenter);
     ToolBar->addWidget(PageLabel);
+    LayoutProgress = new QProgressBar(this);
+    LayoutProgress->setObjectName(QStringLiteral("LayoutProgress"));
+    LayoutProgress->setAccessibleName(tr("Laying out pages"));
+    LayoutProgress->setRange(0, 0);   // the number of pages is not known until the end
+    LayoutProgress->setMaximumWidth(90);
+    LayoutProgress->setTextVisible(false);
+    m_progressAction = ToolBar->addWidget(LayoutProgress);
+    StopAction = addCommand(tr("Stop"), {}, [this] { stopLayout(); });
+    StopAction->setToolTip(tr("Stop laying out pages; printing and saving lay out the rest"));
     ToolBar->addSeparator();
 
     FitWidthAction = addCommand(tr("Fit width"), {}, [this] { setZoomMode(ZoomMode::FitWidth); });
@@ -77,12 +124,12 @@ ReportPreviewDialog::ReportPreviewDialog(const RenderedReport &report, QWidget *
     ToolBar->addWidget(ZoomLabel);
     ToolBar->addSeparator();
 
-    PrintAction = addCommand(tr("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P),
-                             [this] { ReportPrintJob::printChosen(m_report, this); });
-    SaveCsvAction = addCommand(tr("Save as CSV..."), {},
-                               [this] { ReportSaving::saveAsCsv(m_report); });
-    SavePdfAction = addCommand(tr("Save as PDF..."), {},
-                               [this] { ReportSaving::saveAsPdf(m_report); });
+    PrintAction = addCommand(tr("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+        if (completeLayout())
+            ReportPrintJob::printChosen(*m_pages, this);
+    });
+    SaveCsvAction = addCommand(tr("Save as CSV..."), {}, [this] { saveAsCsv(); });
+    SavePdfAction = addCommand(tr("Save as PDF..."), {}, [this] { saveAsPdf(); });
     ToolBar->addSeparator();
     CloseAction = addCommand(tr("Close"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
 
@@ -108,13 +155,100 @@ ReportPreviewDialog::ReportPreviewDialog(const RenderedReport &report, QWidget *
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     resize(std::max(640, available.width() * 3 / 4), std::max(480, available.height() * 9 / 10));
     setMinimumSize(480, 360);
-
-    showPage(1);
-    applyZoom();
     ScrollArea->setFocus();
 }
 
-ReportPreviewDialog::~ReportPreviewDialog() = default;
+ReportPreviewDialog::~ReportPreviewDialog()
+{
+    m_layoutTimer.stop();
+    m_shown.reset();
+    PageView->setPage(nullptr);
+}
+
+bool ReportPreviewDialog::isLaidOut() const { return !m_spooled || m_spooled->isComplete(); }
+
+void ReportPreviewDialog::layOutMore()
+{
+    if (isLaidOut() || m_layoutFailed)
+        return;
+    const int before = pageCount();
+    try {
+        m_spooled->layOutFor(kLayoutSlice);
+    } catch (...) {
+        // What was laid out stays to be read; printing and saving cannot be complete.
+        m_layoutFailed = true;
+        m_layoutTimer.stop();
+        updateState();
+        throw;
+    }
+    if (isLaidOut())
+        m_layoutTimer.stop();
+    if (m_page == 0 && pageCount() > 0)
+        showPage(1);
+    else if (pageCount() != before || isLaidOut())
+        updateState();
+}
+
+void ReportPreviewDialog::stopLayout()
+{
+    m_layoutTimer.stop();
+    updateState();
+}
+
+bool ReportPreviewDialog::completeLayout()
+{
+    if (isLaidOut())
+        return true;
+    if (m_layoutFailed)
+        throw ReportError(tr("The report could not be laid out to its end, so it cannot be "
+                             "printed or saved as PDF."));
+    m_layoutTimer.stop();
+    bool complete = false;
+    {
+        ReportProgressWindow progress(tr("Laying out"), this);
+        try {
+            complete = m_spooled->complete(progress.rows([](const ReportProgressStep &step) {
+                return tr("Laying out page %1").arg(step.pages + 1);
+            }));
+        } catch (...) {
+            m_layoutFailed = true;
+            updateState();
+            throw;
+        }
+    }
+    updateState();
+    return complete;
+}
+
+void ReportPreviewDialog::saveAsCsv()
+{
+    // The rows come from the report's data, read again from its first row: not while the
+    // layout still reads it.
+    if (!completeLayout())
+        return;
+    const QString file = ReportSaving::chooseCsvFile(m_pages->title());
+    if (file.isEmpty())
+        return;
+    if (m_report) {
+        ReportOutput::writeCsv(*m_report, file);
+        return;
+    }
+    ReportProgressWindow progress(tr("Saving as CSV"), this);
+    ReportOutput::writeCsv(*m_renderer, *m_data, file, progress.rows([](const ReportProgressStep &step) {
+        return tr("Writing row %1").arg(step.lines + 1);
+    }));
+}
+
+void ReportPreviewDialog::saveAsPdf()
+{
+    if (!completeLayout())
+        return;
+    const QString file = ReportSaving::choosePdfFile(m_pages->title());
+    if (file.isEmpty())
+        return;
+    ReportProgressWindow progress(tr("Saving as PDF"), this);
+    ReportOutput::writePdf(*m_pages, file, 0, 0, progress.pages(tr("Writing page %1 of %2")));
+}
 
 QAction *ReportPreviewDialog::addCommand(const QString &text, const QKeySequence &key,
                                          const std::function<void()> &work)
@@ -135,7 +269,8 @@ QAction *ReportPreviewDialog::addCommand(const QString &text, const QKeySequence
 void ReportPreviewDialog::showPage(int page)
 {
     m_page = pageCount() == 0 ? 0 : std::clamp(page, 1, pageCount());
-    PageView->setPage(m_page > 0 ? &m_report.page(m_page - 1) : nullptr);
+    m_shown = m_page > 0 ? m_pages->pageAt(m_page - 1) : nullptr;
+    PageView->setPage(m_shown.get());
     ScrollArea->verticalScrollBar()->setValue(0);
     updateState();
 }
@@ -166,7 +301,7 @@ void ReportPreviewDialog::applyZoom()
         QSize viewport = ScrollArea->viewport()->size();
         if (m_zoomMode == ZoomMode::FitWidth)
             viewport.rwidth() -= ScrollArea->verticalScrollBar()->sizeHint().width();
-        const QSizeF pagePoints = m_report.pageSize();
+        const QSizeF pagePoints = m_pages->pageSize();
         z = m_zoomMode == ZoomMode::FitWidth
                 ? PreviewZoom::fitWidth(pagePoints, viewport, PageView->logicalDpiX(),
                                         PreviewPageView::kMargin)
@@ -180,14 +315,28 @@ void ReportPreviewDialog::applyZoom()
 void ReportPreviewDialog::updateState()
 {
     const int count = pageCount();
-    PageLabel->setText(tr("Page %1 of %2").arg(m_page).arg(count));
+    const bool laidOut = isLaidOut();
+    const bool layingOut = m_layoutTimer.isActive();
+    // While pages are still coming, the count so far is marked as such.
+    PageLabel->setText(laidOut ? tr("Page %1 of %2").arg(m_page).arg(count)
+                               : tr("Page %1 of %2+").arg(m_page).arg(count));
     PageLabel->setAccessibleName(PageLabel->text());
+    if (m_layoutFailed)
+        PageLabel->setToolTip(tr("The report could not be laid out to its end."));
+    else if (!laidOut && !layingOut)
+        PageLabel->setToolTip(tr("Stopped: the pages after these are not laid out yet."));
+    else
+        PageLabel->setToolTip(QString());
+    m_progressAction->setVisible(layingOut);
+    StopAction->setVisible(!laidOut);
+    StopAction->setEnabled(layingOut);
     FirstPageAction->setEnabled(m_page > 1);
     PriorPageAction->setEnabled(m_page > 1);
     NextPageAction->setEnabled(m_page < count);
     LastPageAction->setEnabled(m_page < count);
-    PrintAction->setEnabled(count > 0);
-    SavePdfAction->setEnabled(count > 0);
+    PrintAction->setEnabled((count > 0 || !laidOut) && !m_layoutFailed);
+    SavePdfAction->setEnabled((count > 0 || !laidOut) && !m_layoutFailed);
+    SaveCsvAction->setEnabled(!m_layoutFailed);
     FitWidthAction->setChecked(m_zoomMode == ZoomMode::FitWidth);
     FitPageAction->setChecked(m_zoomMode == ZoomMode::FitPage);
     ZoomLabel->setText(QStringLiteral("%1%").arg(qRound(zoom() * 100)));
@@ -207,6 +356,12 @@ void ReportPreviewDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     applyZoom();
+}
+
+void ReportPreviewDialog::preview(const ReportRenderer &renderer, Dataset &data, QWidget *parent)
+{
+    ReportPreviewDialog dialog(renderer, data, parent);
+    dialog.exec();
 }
 
 void ReportPreviewDialog::preview(const RenderedReport &report, QWidget *parent)

@@ -1,49 +1,60 @@
 #include "ReportPrintJob.h"
 
-#include "RenderedReport.h"
+#include "PageSpool.h"
 #include "ReportError.h"
 #include "ReportPrinters.h"
 #include "ReportPrinting.h"
+#include "ReportProgressWindow.h"
+#include "ReportRenderer.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
-#include <QProgressDialog>
 
 namespace ReportPrintJob {
+namespace {
 
-bool printWithProgress(const RenderedReport &report, QPrinter &printer, QWidget *parent)
+QString tr(const char *text) { return QCoreApplication::translate("ReportPrintJob", text); }
+
+std::unique_ptr<QPrinter> defaultPrinter()
 {
-    QProgressDialog progress(parent);
-    progress.setWindowTitle(QCoreApplication::translate("ReportPrintJob", "Printing"));
-    progress.setAccessibleName(progress.windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
+    std::unique_ptr<QPrinter> printer = ReportPrinters::instance().defaultPrinter();
+    if (!printer)
+        throw ReportError(tr("There is no printer to print on."));
+    return printer;
+}
 
+} // namespace
+
+bool printWithProgress(const PageSource &report, QPrinter &printer, QWidget *parent)
+{
+    ReportProgressWindow progress(tr("Printing"), parent);
     ReportOutput::PrintJob job;
-    job.progress = [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setLabelText(
-            QCoreApplication::translate("ReportPrintJob", "Printing page %1 of %2")
-                .arg(done + 1)
-                .arg(total));
-        progress.setValue(done);   // lets the window paint and the Cancel button be pressed
-        return !progress.wasCanceled();
-    };
+    job.progress = progress.pages(tr("Printing page %1 of %2"));
     return ReportOutput::print(report, printer, job);
 }
 
-bool printDirect(const RenderedReport &report, QWidget *parent)
+bool printDirect(const PageSource &report, QWidget *parent)
 {
-    const std::unique_ptr<QPrinter> printer = ReportPrinters::instance().defaultPrinter();
-    if (!printer)
-        throw ReportError(QCoreApplication::translate("ReportPrintJob",
-                                                      "There is no printer to print on."));
+    const std::unique_ptr<QPrinter> printer = defaultPrinter();
     return printWithProgress(report, *printer, parent);
 }
 
-bool printChosen(const RenderedReport &report, QWidget *parent)
+bool printDirect(const ReportRenderer &renderer, Dataset &data, QWidget *parent)
+{
+    const std::unique_ptr<QPrinter> printer = defaultPrinter();
+    PageSpool pages(renderer.heading());
+    {
+        ReportProgressWindow progress(tr("Printing"), parent);
+        const bool laidOut = renderer.render(data, pages, progress.rows([](const ReportProgressStep &step) {
+            return tr("Laying out page %1").arg(step.pages + 1);
+        }));
+        if (!laidOut)
+            return false;
+    }
+    return printWithProgress(pages, *printer, parent);
+}
+
+bool printChosen(const PageSource &report, QWidget *parent)
 {
     const std::unique_ptr<QPrinter> printer =
         ReportPrinters::instance().choose(parent, report.pageCount());

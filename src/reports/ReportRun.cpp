@@ -2,7 +2,6 @@
 
 #include "DbError.h"
 #include "Prompter.h"
-#include "RenderedReport.h"
 #include "ReportDocument.h"
 #include "ReportError.h"
 
@@ -67,13 +66,13 @@ Outcome run(const QString &reportName, bool preview, const Services &services)
         prepare(*entry, parameters, services.createDocument);
     std::optional<QString> failure;
     try {
-        const RenderedReport report = document->render();
+        const ReportRenderer renderer = document->renderer();
         // The preview and the printer's progress window take the normal cursor.
         busy.reset();
         if (preview)
-            services.preview(report);
+            services.preview(renderer, document->ReportADOQuery());
         else
-            services.print(report);
+            services.print(renderer, document->ReportADOQuery());
     } catch (const ReportError &e) {
         failure = e.message();
     } catch (const DbError &e) {

@@ -7,8 +7,9 @@
 #include <memory>
 #include <optional>
 
-class RenderedReport;
+class Dataset;
 class ReportDocument;
+class ReportRenderer;
 
 // Makes the report definition of that class name for one run; nullptr for an unknown name.
 using ReportDocumentFactory =
@@ -32,8 +33,9 @@ struct Services
     ReportDocumentFactory createDocument;
     std::function<std::optional<ReportRunParameters>()> promptRange;   // nullopt: cancelled
     std::function<std::optional<int>()> promptCallId;                  // nullopt: no number
-    std::function<void(const RenderedReport &)> preview;   // modal
-    std::function<void(const RenderedReport &)> print;     // straight to the printer
+    // The report laid out by the renderer over the data (the definition's open main query).
+    std::function<void(const ReportRenderer &, Dataset &)> preview;   // modal
+    std::function<void(const ReportRenderer &, Dataset &)> print;     // straight to the printer
 };
 
 enum class Outcome
@@ -45,8 +47,8 @@ enum class Outcome
 };
 
 // RunReport for the tblReport.ReportName of the list's current row. The hourglass shows while
-// the report's data is read and laid out and the normal cursor is back afterwards, whatever
-// happened. An error while the data is read goes to the caller (the program's general error
+// the report's query runs and the normal cursor is back afterwards, whatever happened; the
+// preview and the printer lay the pages out with windows of their own. An error while the data is read goes to the caller (the program's general error
 // handling shows it); an error while the report is laid out, previewed or printed is shown here
 // with its own text.
 Outcome run(const QString &reportName, bool preview, const Services &services);

@@ -1,9 +1,6 @@
 #include "ReportSaving.h"
 
-#include "CsvExport.h"
-#include "PdfExport.h"
 #include "Prompter.h"
-#include "RenderedReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +10,9 @@
 namespace {
 
 // The report's title as a file name in the user's documents folder, offered in the dialog.
-QString suggestedFile(const RenderedReport &report, const QString &suffix)
+QString suggestedFile(const QString &title, const QString &suffix)
 {
-    QString name = report.title().trimmed();
+    QString name = title.trimmed();
     static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|]+)"));
     name.replace(unsafe, QStringLiteral(" "));
     if (name.isEmpty())
@@ -32,26 +29,20 @@ QString tr(const char *text) { return QCoreApplication::translate("ReportSaving"
 
 namespace ReportSaving {
 
-bool saveAsCsv(const RenderedReport &report)
+QString chooseCsvFile(const QString &title)
 {
-    const QString file = Prompter::instance().saveFileName(
-        tr("Save as CSV"), suggestedFile(report, QStringLiteral("csv")),
-        tr("Comma-separated Values (*.csv);;All Files (*)"), QStringLiteral("csv"));
-    if (file.isEmpty())
-        return false;
-    ReportOutput::writeCsv(report, file);
-    return true;
+    return Prompter::instance().saveFileName(tr("Save as CSV"),
+                                             suggestedFile(title, QStringLiteral("csv")),
+                                             tr("Comma-separated Values (*.csv);;All Files (*)"),
+                                             QStringLiteral("csv"));
 }
 
-bool saveAsPdf(const RenderedReport &report)
+QString choosePdfFile(const QString &title)
 {
-    const QString file = Prompter::instance().saveFileName(
-        tr("Save as PDF"), suggestedFile(report, QStringLiteral("pdf")),
-        tr("PDF Documents (*.pdf);;All Files (*)"), QStringLiteral("pdf"));
-    if (file.isEmpty())
-        return false;
-    ReportOutput::writePdf(report, file);
-    return true;
+    return Prompter::instance().saveFileName(tr("Save as PDF"),
+                                             suggestedFile(title, QStringLiteral("pdf")),
+                                             tr("PDF Documents (*.pdf);;All Files (*)"),
+                                             QStringLiteral("pdf"));
 }
 
 } // namespace ReportSaving

@@ -1,14 +1,12 @@
 #pragma once
 
-class RenderedReport;
+#include <QString>
 
-// Saving a laid-out report to a file the user names through the Prompter's save dialog.
-// A file that cannot be written raises a ReportError with the reason.
+// The file a report is saved to, named by the user through the Prompter's save dialog; the
+// report's title in the user's documents folder is offered. Empty when no file was chosen.
 namespace ReportSaving {
 
-// The printed detail rows as comma-separated values; false when no file was chosen.
-bool saveAsCsv(const RenderedReport &report);
-// The pages as a PDF document; false when no file was chosen.
-bool saveAsPdf(const RenderedReport &report);
+QString chooseCsvFile(const QString &title);
+QString choosePdfFile(const QString &title);
 
 } // namespace ReportSaving

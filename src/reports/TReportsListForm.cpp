@@ -113,11 +113,11 @@ TReportsListForm::TReportsListForm(Engine &engine, ReportDocumentFactory createD
     Services.createDocument = std::move(createDocument);
     Services.promptRange = [this] { return PromptDateTimeRange(this); };
     Services.promptCallId = [] { return PromptCallID(); };
-    Services.preview = [this](const RenderedReport &report) {
-        ReportPreviewDialog::preview(report, this);
+    Services.preview = [this](const ReportRenderer &renderer, Dataset &data) {
+        ReportPreviewDialog::preview(renderer, data, this);
     };
-    Services.print = [this](const RenderedReport &report) {
-        ReportPrintJob::printDirect(report, this);
+    Services.print = [this](const ReportRenderer &renderer, Dataset &data) {
+        ReportPrintJob::printDirect(renderer, data, this);
     };
 
     FormCreate();

@@ -121,9 +121,11 @@ TEST_F(OutputTest, FilesThatCannotBeWrittenRaiseAClearError)
 
     const RenderedReport report = render(exported());
     const QString missing = file("no such folder/out");
-    for (auto write : {ReportOutput::writeCsv, ReportOutput::writePdf}) {
+    const std::function<void()> writes[] = {[&] { ReportOutput::writeCsv(report, missing); },
+                                            [&] { ReportOutput::writePdf(report, missing); }};
+    for (const auto &write : writes) {
         try {
-            write(report, missing);
+            write();
             ADD_FAILURE() << "no error";
         } catch (const ReportError &error) {
             EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(missing))) << error.what();

@@ -28,8 +28,8 @@ RenderedReport threePages(int pages = 3)
         list.emplace_back(a4, std::vector<PagePrimitive>{text});
     }
     CsvTable csv{{"CallID", "Notes"}, {{"1", "first, with a comma"}, {"2", "second"}}};
-    return RenderedReport(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
-                          QStringLiteral("Calls By Status"), QDateTime(QDate(2004, 4, 2), QTime(9, 0)),
+    return RenderedReport({QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
+                           QStringLiteral("Calls By Status"), QDateTime(QDate(2004, 4, 2), QTime(9, 0))},
                           std::move(list), std::move(csv));
 }
 
@@ -150,7 +150,7 @@ TEST_F(PreviewTest, SavesCsvAndPdfUnderTheNamesChosen)
 
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()), ReportOutput::csvText(dialog->report()));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), ReportOutput::csvText(threePages()));
     EXPECT_EQ(pdfPageCount(pdf), 3);
     EXPECT_TRUE(prompter->messages.isEmpty());
 }

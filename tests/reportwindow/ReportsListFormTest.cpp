@@ -26,8 +26,8 @@ protected:
             return ReportRunParameters::range(QDateTime(QDate(2004, 1, 1), QTime(0, 1)),
                                               QDateTime(QDate(2004, 1, 31), QTime(23, 59)));
         };
-        form->Services.preview = [this](const RenderedReport &r) { shown << "preview " + r.title(); };
-        form->Services.print = [this](const RenderedReport &r) { shown << "print " + r.title(); };
+        form->Services.preview = [this](const ReportRenderer &r, Dataset &) { shown << "preview " + r.heading().title; };
+        form->Services.print = [this](const ReportRenderer &r, Dataset &) { shown << "print " + r.heading().title; };
     }
 
     // Makes the row with that ListName current.
@@ -115,7 +115,7 @@ TEST_F(ReportsListFormTest, ARowNamingNoReportDoesNothing)
 {
     e->execute(QStringLiteral("UPDATE tblReport SET ReportName = 'callstat' WHERE ReportName = 'CallStat'"));
     form = std::make_unique<TReportsListForm>(*e, fakes());
-    form->Services.preview = [this](const RenderedReport &) { shown << "preview"; };
+    form->Services.preview = [this](const ReportRenderer &, Dataset &) { shown << "preview"; };
     select(QStringLiteral("Calls By Status in Date Range"));
     EXPECT_EQ(form->RunReport(true), ReportRun::Outcome::NotAReport);
     form->PreViewToolButton->click();

@@ -25,14 +25,14 @@ protected:
             ++callPrompts;
             return callId;
         };
-        s.preview = [this](const RenderedReport &report) {
+        s.preview = [this](const ReportRenderer &renderer, Dataset &data) {
             cursorInPreview = QApplication::overrideCursor() != nullptr;
-            previewed.push_back(report);
+            previewed.push_back(renderer.render(data));
             if (outputError)
                 throw ReportError(*outputError);
         };
-        s.print = [this](const RenderedReport &report) {
-            printed.push_back(report);
+        s.print = [this](const ReportRenderer &renderer, Dataset &data) {
+            printed.push_back(renderer.render(data));
             if (outputError)
                 throw ReportError(*outputError);
         };

@@ -10,6 +10,7 @@
 #include "PostgresEngine.h"
 #include "PostgresRoles.h"
 #include "PostgresSchema.h"
+#include "InterruptRequest.h"
 #include "ReportCommand.h"
 #include "SqlDialect.h"
 #include "SqliteEngine.h"
@@ -17,6 +18,7 @@
 #include "WholeNumber.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -162,7 +164,9 @@ QString AdminCommandLine::usage()
         "  report CONNECTION --user NAME --name KEY [--from \"YYYY-MM-DD HH:MM:SS\"\n"
         "      --to \"YYYY-MM-DD HH:MM:SS\"] [--call-id N] (--pdf FILE | --csv FILE)\n"
         "      run the report whose ReportName in tblReport is KEY (letter case counting) to a\n"
-        "      file; the date-range reports need --from and --to, CallByID needs --call-id\n"
+        "      file; the date-range reports need --from and --to, CallByID needs --call-id;\n"
+        "      written as it is read, in the same memory however large; on a terminal it\n"
+        "      shows how far it has come, and Ctrl+C stops it without leaving a file\n"
         "\n"
         "CONNECTION is --link UDL, or --database DB --workgroup WG (SQLite), or\n"
         "--server CONNINFO [--role-prefix P] (PostgreSQL; the user and password are the ones\n"
@@ -170,7 +174,8 @@ QString AdminCommandLine::usage()
         "installation made without a prefix).\n"
         "Passwords come from VELLOMAR_PASSWORD (the new one of 'user passwd' from\n"
         "VELLOMAR_NEW_PASSWORD) or from a prompt; never from an argument.\n"
-        "Exit codes: 0 success, 1 the engine refused (its message on stderr), 2 bad usage.\n");
+        "Exit codes: 0 success, 1 the engine refused (its message on stderr), 2 bad usage,\n"
+        "130 stopped by Ctrl+C.\n");
 }
 
 bool AdminCommandLine::readSecretFromTerminal(const QString &prompt, QString *secret)
@@ -775,12 +780,36 @@ int AdminCommandLine::report(Parsed &p)
     if (!ReportCommand::isListed(*engine, key))
         throw DbError(QStringLiteral("The database lists no report '%1' in tblReport.").arg(key),
                       DbError::Kind::NotFound);
-    const ReportCommand::Written written = ReportCommand::write(
-        *engine, *entry, parameters, pdf ? ReportCommand::Format::Pdf : ReportCommand::Format::Csv,
-        file);
-    m_out << "Wrote " << file << ": " << written.pages
-          << (written.pages == 1 ? " page, " : " pages, ") << written.rows
-          << (written.rows == 1 ? " row" : " rows") << "\n";
+    const ReportCommand::Format format = pdf ? ReportCommand::Format::Pdf : ReportCommand::Format::Csv;
+    // On a terminal, how far it has come, on one line written over; Ctrl+C stops it anywhere.
+    const bool terminal = isatty(STDERR_FILENO);
+    const InterruptRequest interrupt;
+    QElapsedTimer sinceShown;
+    bool shown = false;
+    auto show = [&](const ReportProgressStep &step) {
+        m_err << "\r" << (pdf ? QStringLiteral("%1 pages, %2 rows").arg(step.pages).arg(step.lines)
+                             : QStringLiteral("%1 rows").arg(step.lines))
+              << "... (Ctrl+C stops)";
+        m_err.flush();
+        shown = true;
+        sinceShown.restart();
+    };
+    const ReportCommand::Written written =
+        ReportCommand::write(*engine, *entry, parameters, format, file, [&](const ReportProgressStep &step) {
+            if (terminal && (!sinceShown.isValid() || sinceShown.elapsed() >= 200))
+                show(step);
+            return !interrupt.requested();
+        });
+    if (shown) {
+        m_err << "\n";
+        m_err.flush();
+    }
+    if (!written.complete) {
+        m_err << "Cancelled: " << file << " was not written.\n";
+        m_err.flush();
+        return kCancelled;
+    }
+    m_out << ReportCommand::describe(written, format, file) << "\n";
     m_out.flush();
     return 0;
 }

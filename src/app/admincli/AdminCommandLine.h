@@ -21,6 +21,9 @@ public:
 
     int run(const QStringList &arguments);   // arguments without the program name
 
+    // The exit code of a command stopped by Ctrl+C, as a shell reports a process it ended.
+    static constexpr int kCancelled = 130;
+
     static QString usage();
 
     // The terminal reader: VELLOMAR_PASSWORD / VELLOMAR_NEW_PASSWORD are read by run(); this

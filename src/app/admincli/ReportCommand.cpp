@@ -27,17 +27,33 @@ bool isListed(Engine &engine, const QString &key)
 }
 
 Written write(Engine &engine, const ReportDispatchEntry &entry,
-              const ReportRunParameters &parameters, Format format, const QString &file)
+              const ReportRunParameters &parameters, Format format, const QString &file,
+              const ReportProgress &progress)
 {
     const std::unique_ptr<ReportDocument> document = ReportRun::prepare(
         entry, parameters,
         [&engine](const QString &className) { return createReportDocument(className, engine); });
-    const RenderedReport report = document->render();
-    if (format == Format::Pdf)
-        ReportOutput::writePdf(report, file);
-    else
-        ReportOutput::writeCsv(report, file);
-    return {report.pageCount(), int(report.csv().rows.size())};
+    const ReportRenderer renderer = document->renderer();
+    ReportProgressStep done;
+    Written written;
+    written.complete =
+        format == Format::Pdf
+            ? ReportOutput::writePdf(renderer, document->ReportADOQuery(), file, progress, &done)
+            : ReportOutput::writeCsv(renderer, document->ReportADOQuery(), file, progress, &done);
+    written.pages = done.pages;
+    written.rows = done.lines;
+    return written;
+}
+
+QString describe(const Written &written, Format format, const QString &file)
+{
+    const QString rows = QString::number(written.rows) + (written.rows == 1 ? " row" : " rows");
+    if (format == Format::Csv)
+        return QStringLiteral("Wrote %1: %2").arg(file, rows);
+    return QStringLiteral("Wrote %1: %2 %3, %4")
+        .arg(file)
+        .arg(written.pages)
+        .arg(written.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), rows);
 }
 
 } // namespace ReportCommand

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportDispatch.h"
+#include "ReportWalk.h"
 
 #include <QString>
 
@@ -20,13 +21,19 @@ bool isListed(Engine &engine, const QString &key);
 
 struct Written
 {
-    int pages = 0;
-    int rows = 0;       // printed detail rows, as the CSV holds them
+    bool complete = false;   // false: the progress said stop, and no file was left
+    int pages = 0;           // a PDF's pages; a CSV lays out none
+    qint64 rows = 0;         // printed detail rows, as the CSV holds them
 };
 
-// Runs the entry's report over the engine's database with the parameters and writes the file.
-// Engine errors come as DbError, a file that cannot be written as ReportError.
+// Runs the entry's report over the engine's database with the parameters and writes the file
+// as the report is read, page by page or line by line. Engine errors come as DbError, a file
+// that cannot be written as ReportError; neither leaves a file behind.
 Written write(Engine &engine, const ReportDispatchEntry &entry,
-              const ReportRunParameters &parameters, Format format, const QString &file);
+              const ReportRunParameters &parameters, Format format, const QString &file,
+              const ReportProgress &progress = {});
+
+// "Wrote FILE: N pages, M rows" for a PDF, "Wrote FILE: M rows" for a CSV.
+QString describe(const Written &written, Format format, const QString &file);
 
 } // namespace ReportCommand

@@ -85,14 +85,17 @@ void ReportDocument::setRange(const QDateTime &from, const QDateTime &to)
     toLabel->setText(ReportValueFormat::formatDateTime(to, format));
 }
 
-RenderedReport ReportDocument::render()
+ReportRenderer ReportDocument::renderer()
 {
     setCsvColumns();
+    if (!m_runDateTime.isValid())
+        m_runDateTime = QDateTime::currentDateTime();
     ReportRenderer renderer(m_definition);
-    if (m_runDateTime.isValid())
-        renderer.setRunDateTime(m_runDateTime);
-    return renderer.render(*m_query);
+    renderer.setRunDateTime(m_runDateTime);
+    return renderer;
 }
+
+RenderedReport ReportDocument::render() { return renderer().render(*m_query); }
 
 void ReportDocument::exportColumns(const ColumnBlock &block)
 {

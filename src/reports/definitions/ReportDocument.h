@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RenderedReport.h"
+#include "ReportRenderer.h"
 #include "ReportDefinition.h"
 #include "ReportPageFrame.h"
 
@@ -44,9 +45,12 @@ public:
     // FromLabel and ToLabel of the range reports, printed "ddddd hh:nn"; ignored by the others.
     void setRange(const QDateTime &from, const QDateTime &to);
 
-    // Lays the pages out over the open main query (from its first row).
+    // The renderer of the run, over the open main query (ReportADOQuery()): every output made by
+    // it prints the same moment, the one set or else the first time it was asked for.
+    ReportRenderer renderer();
+    // The whole report laid out in memory (a small report, or a check of the layout).
     RenderedReport render();
-    // The moment the report is produced, as its date-time fields print it; now unless set.
+    // The moment the report is produced, as its date-time fields print it.
     void setRunDateTime(const QDateTime &when) { m_runDateTime = when; }
 
     // The definition as designed plus what the run set (title, range, captions).

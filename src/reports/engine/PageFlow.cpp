@@ -10,11 +10,14 @@ constexpr double kEpsilon = 1e-6;
 
 } // namespace
 
-PageFlow::PageFlow(const QPageLayout &layout, PageBand header, PageBand footer)
+PageFlow::PageFlow(const QPageLayout &layout, PageBand header, PageBand footer, PageSink &sink,
+                   int pageCount)
     : m_paper(PageGeometry::paperSize(layout)),
       m_body(PageGeometry::body(layout)),
       m_header(std::move(header)),
-      m_footer(std::move(footer))
+      m_footer(std::move(footer)),
+      m_sink(sink),
+      m_pageCount(pageCount)
 {
 }
 
@@ -29,10 +32,9 @@ void PageFlow::newPage()
 void PageFlow::startPage()
 {
     // Pages of a report hold about as much as each other: room for as much as the last one.
-    const size_t expected = m_pages.empty() ? 0 : m_pages.back().items.size();
-    m_pages.emplace_back();
-    m_pages.back().items.reserve(expected);
-    const int number = pageNumber();
+    m_page = Page();
+    m_page.items.reserve(m_expectedItems);
+    const int number = ++m_pageNumber;
     m_y = m_body.top();
     m_pageFooter = m_footer ? m_footer(number) : std::vector<LaidOutBand>();
     m_bottom = m_body.bottom();
@@ -51,11 +53,19 @@ void PageFlow::finishPage()
     for (LaidOutBand &band : m_pageFooter)
         put(std::move(band));
     m_pageFooter.clear();
+    for (const auto &[index, control] : m_page.pageNumbers) {
+        auto &text = std::get<TextItem>(m_page.items[index]);
+        text.text = control->pageText(m_pageNumber, m_pageCount);
+        text.lines = TextMeasurer::paragraphs(text.text);
+    }
+    m_expectedItems = m_page.items.size();
+    m_sink.addPage(RenderedPage(m_paper, std::move(m_page.items)));
+    m_page = Page();
 }
 
 void PageFlow::put(LaidOutBand band)
 {
-    Page &page = m_pages.back();
+    Page &page = m_page;
     for (LaidOutBand::Item &item : band.takeItems()) {
         translate(item.primitive, QPointF(0, m_y));
         if (item.pageNumber)
@@ -106,21 +116,4 @@ void PageFlow::place(LaidOutBand band)
     }
 }
 
-std::vector<RenderedPage> PageFlow::finish()
-{
-    finishPage();
-    const int count = pageNumber();
-    std::vector<RenderedPage> pages;
-    pages.reserve(m_pages.size());
-    for (size_t p = 0; p < m_pages.size(); ++p) {
-        Page &page = m_pages[p];
-        for (const auto &[index, control] : page.pageNumbers) {
-            auto &text = std::get<TextItem>(page.items[index]);
-            text.text = control->pageText(int(p) + 1, count);
-            text.lines = TextMeasurer::paragraphs(text.text);
-        }
-        pages.emplace_back(m_paper, std::move(page.items));
-    }
-    m_pages.clear();
-    return pages;
-}
+void PageFlow::finish() { finishPage(); }

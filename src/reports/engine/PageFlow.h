@@ -8,7 +8,8 @@
 #include <vector>
 
 // Fills pages from top to bottom with laid-out bands: the page header at the top of every page,
-// the page footer at the bottom of every page, the body between them.
+// the page footer at the bottom of every page, the body between them. Each page goes to the sink
+// as soon as it is full; only the page being filled is held.
 class PageFlow
 {
 public:
@@ -16,14 +17,16 @@ public:
     // when none prints.
     using PageBand = std::function<std::vector<LaidOutBand>(int pageNumber)>;
 
-    PageFlow(const QPageLayout &layout, PageBand header, PageBand footer);
+    // pageCount: what "of N" page numbers print (0: not known, they print nothing for it).
+    PageFlow(const QPageLayout &layout, PageBand header, PageBand footer, PageSink &sink,
+             int pageCount = 0);
 
     // The area inside the margins, in points.
     QRectF body() const { return m_body; }
 
     void start();                          // the first page
     void newPage();
-    int pageNumber() const { return int(m_pages.size()); }
+    int pageNumber() const { return m_pageNumber; }
     // Whether anything but the page header has been placed on the current page.
     bool pageHasBody() const { return m_hasBody; }
     // Points left above the page footer.
@@ -34,8 +37,8 @@ public:
     // divided between pages.
     void placeUnit(std::vector<LaidOutBand> bands, double reserve = 0);
 
-    // Ends the last page and fills in the page numbers.
-    std::vector<RenderedPage> finish();
+    // Ends the last page and gives it to the sink.
+    void finish();
 
 private:
     struct Page
@@ -53,7 +56,11 @@ private:
     QRectF m_body;
     PageBand m_header;
     PageBand m_footer;
-    std::vector<Page> m_pages;
+    PageSink &m_sink;
+    int m_pageCount;
+    int m_pageNumber = 0;
+    Page m_page;
+    size_t m_expectedItems = 0;
     std::vector<LaidOutBand> m_pageFooter;
     double m_y = 0;
     double m_bodyTop = 0;      // below the page header

@@ -2,6 +2,11 @@
 
 #include "PageGeometry.h"
 
+PageSource::~PageSource() = default;
+PageSink::~PageSink() = default;
+
+QSizeF PageSource::pageSize() const { return PageGeometry::paperSize(pageLayout()); }
+
 RenderedPage::RenderedPage(const QSizeF &size, std::vector<PagePrimitive> items)
     : m_size(size), m_items(std::move(items))
 {
@@ -9,15 +14,14 @@ RenderedPage::RenderedPage(const QSizeF &size, std::vector<PagePrimitive> items)
 
 RenderedReport::RenderedReport() : m_data(std::make_shared<const Data>()) {}
 
-RenderedReport::RenderedReport(const QPageLayout &layout, const QString &title,
-                               const QDateTime &runDateTime, std::vector<RenderedPage> pages,
+RenderedReport::RenderedReport(const ReportHeading &heading, std::vector<RenderedPage> pages,
                                CsvTable csv)
-    : m_data(std::make_shared<const Data>(
-          Data{layout, title, runDateTime, std::move(pages), std::move(csv)}))
+    : m_data(std::make_shared<const Data>(Data{heading, std::move(pages), std::move(csv)}))
 {
 }
 
-QSizeF RenderedReport::pageSize() const
+std::shared_ptr<const RenderedPage> RenderedReport::pageAt(int index) const
 {
-    return PageGeometry::paperSize(m_data->layout);
+    // Shares the ownership of all the pages: the page lives as long as the pointer.
+    return std::shared_ptr<const RenderedPage>(m_data, &m_data->pages.at(size_t(index)));
 }

@@ -1,10 +1,8 @@
 #pragma once
 
+#include "PageSource.h"
 #include "ReportPrimitives.h"
 
-#include <QDateTime>
-#include <QPageLayout>
-#include <QSizeF>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -30,32 +28,28 @@ struct CsvTable
     std::vector<QStringList> rows;
 };
 
-// A report laid out for printing: pages that never change once made, so the preview, the
-// printer, a PDF and a CSV export all show the same report. Copies share the pages.
-class RenderedReport
+// A report laid out whole in memory: pages that never change once made, and the rows of its
+// CSV export. For reports of a known small size and for checking the layout; a report of any
+// size goes page by page to its output instead (ReportRenderer, SpooledReport). Copies share
+// the pages.
+class RenderedReport final : public PageSource
 {
 public:
     RenderedReport();   // no pages
-    RenderedReport(const QPageLayout &layout, const QString &title, const QDateTime &runDateTime,
-                   std::vector<RenderedPage> pages, CsvTable csv);
+    RenderedReport(const ReportHeading &heading, std::vector<RenderedPage> pages, CsvTable csv);
 
-    int pageCount() const { return int(m_data->pages.size()); }
+    int pageCount() const override { return int(m_data->pages.size()); }
+    std::shared_ptr<const RenderedPage> pageAt(int index) const override;
+    const ReportHeading &heading() const override { return m_data->heading; }
+
     const RenderedPage &page(int index) const { return m_data->pages.at(size_t(index)); }
     const std::vector<RenderedPage> &pages() const { return m_data->pages; }
-
-    // The paper: its size and orientation (margins already applied to the pages).
-    QPageLayout pageLayout() const { return m_data->layout; }
-    QSizeF pageSize() const;   // points, as the orientation turns it
-    QString title() const { return m_data->title; }
-    QDateTime runDateTime() const { return m_data->runDateTime; }
     const CsvTable &csv() const { return m_data->csv; }
 
 private:
     struct Data
     {
-        QPageLayout layout;
-        QString title;
-        QDateTime runDateTime;
+        ReportHeading heading;
         std::vector<RenderedPage> pages;
         CsvTable csv;
     };

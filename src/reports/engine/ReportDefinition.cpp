@@ -86,6 +86,17 @@ ReportControl *ReportDefinition::findControl(const QString &name) const
     return nullptr;
 }
 
+bool ReportDefinition::printsPageCount() const
+{
+    for (const ReportBand *band : allBands())
+        for (const auto &c : band->controls()) {
+            const auto *text = dynamic_cast<const ReportText *>(c.get());
+            if (text && text->isPageNumber() && text->text().contains(QStringLiteral("%2")))
+                return true;
+        }
+    return false;
+}
+
 ReportText &ReportDefinition::text(const QString &name) const
 {
     auto *t = dynamic_cast<ReportText *>(findControl(name));

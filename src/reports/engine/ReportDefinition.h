@@ -80,6 +80,9 @@ public:
     ReportControl *findControl(const QString &name) const;
     // The text control with that name; raises a ReportError when there is none.
     ReportText &text(const QString &name) const;
+    // Whether a page number prints the number of pages ("%2"): the pages are then counted
+    // before they are laid out for good.
+    bool printsPageCount() const;
 
 private:
     QPageLayout m_pageLayout;

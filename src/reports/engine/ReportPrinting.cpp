@@ -1,6 +1,8 @@
 #include "ReportPrinting.h"
 
 #include "PagePainter.h"
+#include "PdfExport.h"
+#include "RenderedReport.h"
 #include "ReportError.h"
 
 #include <QPainter>
@@ -8,7 +10,7 @@
 
 namespace ReportOutput {
 
-bool print(const RenderedReport &report, QPrinter &printer, const PrintJob &job)
+bool print(const PageSource &report, QPrinter &printer, const PrintJob &job)
 {
     int from = job.fromPage;
     int to = job.toPage;
@@ -23,6 +25,8 @@ bool print(const RenderedReport &report, QPrinter &printer, const PrintJob &job)
         throw ReportError(QStringLiteral("There is nothing to print: the report has %1 page(s).")
                               .arg(report.pageCount()));
     const int copies = job.copies > 0 ? job.copies : std::max(1, printer.copyCount());
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdf(report, printer.outputFileName(), from, to, job.progress, copies);
 
     QPageLayout layout = report.pageLayout();
     layout.setMinimumMargins(QMarginsF());
@@ -48,7 +52,7 @@ bool print(const RenderedReport &report, QPrinter &printer, const PrintJob &job)
                 printer.newPage();
             painter.save();
             PagePainter::scaleToPoints(painter);
-            PagePainter::paintPage(painter, report.page(page - 1));
+            PagePainter::paintPage(painter, *report.pageAt(page - 1));
             painter.restore();
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenderedReport.h"
+#include "PageSource.h"
 
 #include <functional>
 
@@ -20,8 +20,11 @@ struct PrintJob
 
 // Prints the report on the printer, collated copies of the chosen pages, each page on paper of
 // the report's size with the report's own margins (the printer's margins are not added).
-// Returns false when the progress callback cancelled the job. Raises a ReportError when the
-// printer cannot be opened or the page range holds no page of the report.
-bool print(const RenderedReport &report, QPrinter &printer, const PrintJob &job = {});
+// A printer set to print to a PDF file gets the file the program's own PDF writer makes of the
+// chosen pages (collated copies too), by the writer "Save as PDF" uses.
+// Returns false when the progress callback cancelled the job (a PDF file is then not left
+// behind). Raises a ReportError when the printer cannot be opened or the page range holds no
+// page of the report.
+bool print(const PageSource &report, QPrinter &printer, const PrintJob &job = {});
 
 } // namespace ReportOutput
