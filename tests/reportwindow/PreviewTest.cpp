@@ -1,4 +1,5 @@
 #include "CsvExport.h"
+#include "DbError.h"
 #include "PreviewPageView.h"
 #include "PreviewZoom.h"
 #include "ReportError.h"
@@ -7,6 +8,7 @@
 #include "ReportWindowFixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -31,6 +33,15 @@ RenderedReport threePages(int pages = 3)
     return RenderedReport({QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
                            QStringLiteral("Calls By Status"), QDateTime(QDate(2004, 4, 2), QTime(9, 0))},
                           std::move(list), std::move(csv));
+}
+
+QStringList textsOf(const RenderedPage &page)
+{
+    QStringList texts;
+    for (const PagePrimitive &p : page.items())
+        if (const auto *text = std::get_if<TextItem>(&p))
+            texts << text->text;
+    return texts;
 }
 
 QString shownText(const ReportPreviewDialog &d)
@@ -204,6 +215,123 @@ TEST_F(PreviewTest, DirectPrintingGoesToTheDefaultPrinterOrSaysThereIsNone)
     } catch (const ReportError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("There is no printer to print on."));
     }
+}
+
+// A preview that lays its report out as it shows it: a call a band over many calls.
+class LargePreviewTest : public ReportWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportWindowTest::SetUp();
+        Engine::Transaction t(*e);
+        for (int i = 0; i < kCalls; ++i)
+            addCall(QDateTime(QDate(2004, 1, 1), QTime(9, 0)).addSecs(i));
+        t.commit();
+        definition.setTitle(QStringLiteral("Many Calls"));
+        definition.detail().setHeight(40);
+        definition.detail().addField(QStringLiteral("CallID"), {0, 0, 80, 14});
+        data.setSql(kCallsSql + QStringLiteral(" ORDER BY tblCall.CallID"));
+        data.setForwardOnly(true);
+        data.open();
+    }
+    void open()
+    {
+        dialog = std::make_unique<ReportPreviewDialog>(renderer, data);
+        dialog->resize(900, 700);
+        dialog->show();
+    }
+    void waitUntilLaidOut()
+    {
+        while (!dialog->isLaidOut())
+            QApplication::processEvents();
+    }
+
+    static constexpr int kCalls = 20000;
+    ReportDefinition definition;
+    ReportRenderer renderer{definition};
+    Dataset data{e.get()};
+    std::unique_ptr<ReportPreviewDialog> dialog;
+};
+
+TEST_F(LargePreviewTest, TheFirstPageShowsAtOnceAndTheCountGrowsUntilEveryPageIsLaidOut)
+{
+    open();
+    ASSERT_FALSE(dialog->isLaidOut()) << "a report this size takes more than a moment";
+    EXPECT_EQ(shownText(*dialog), QStringLiteral("1"));
+    EXPECT_TRUE(dialog->PageLabel->text().endsWith(u'+')) << dialog->PageLabel->text().toStdString();
+    EXPECT_TRUE(dialog->StopAction->isEnabled());
+    const int early = dialog->pageCount();
+
+    waitUntilLaidOut();
+    const RenderedReport whole = renderer.render(data);
+    EXPECT_GT(dialog->pageCount(), early);
+    EXPECT_EQ(dialog->pageCount(), whole.pageCount());
+    EXPECT_EQ(dialog->PageLabel->text(), QStringLiteral("Page 1 of %1").arg(whole.pageCount()));
+    EXPECT_FALSE(dialog->StopAction->isVisible());
+    // Any page again, read back from the spool.
+    for (int page : {whole.pageCount(), 2, whole.pageCount() / 2}) {
+        dialog->showPage(page);
+        EXPECT_EQ(textsOf(*dialog->PageView->page()), textsOf(whole.page(page - 1))) << page;
+    }
+}
+
+TEST_F(LargePreviewTest, StopEndsTheLayoutAndPrintingOrSavingLaysOutTheRestFirst)
+{
+    open();
+    ASSERT_FALSE(dialog->isLaidOut());
+    dialog->StopAction->trigger();
+    const int stopped = dialog->pageCount();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(dialog->pageCount(), stopped);
+    EXPECT_FALSE(dialog->StopAction->isEnabled());
+    EXPECT_TRUE(dialog->PageLabel->text().endsWith(u'+'));
+
+    // Print to File and Save as PDF: the same file from the same writer, every page.
+    const QString saved = db.path(QStringLiteral("saved.pdf"));
+    prompter->fileAnswers = {saved};
+    dialog->SavePdfAction->trigger();
+    ASSERT_TRUE(dialog->isLaidOut());
+    dialog->PrintAction->trigger();
+    QFile a(saved), b(printers->pdfFile);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_EQ(pdfPageCount(saved), dialog->pageCount());
+    EXPECT_TRUE(bytes == b.readAll()) << "Print to File and Save as PDF differ";
+
+    // The CSV comes from the data, read again from its first row.
+    const QString csv = db.path(QStringLiteral("saved.csv"));
+    prompter->fileAnswers = {csv};
+    dialog->SaveCsvAction->trigger();
+    QFile rows(csv);
+    ASSERT_TRUE(rows.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rows.readAll().count("\r\n"), kCalls + 1);
+    EXPECT_TRUE(prompter->messages.isEmpty());
+}
+
+TEST_F(LargePreviewTest, AFailureWhileLayingOutIsReportedAndThePagesSoFarStay)
+{
+    // The connection is lost at a row the first moments do not reach.
+    definition.detail().addComputed(
+        [](const ReportContext &c) -> QVariant {
+            if (c.value(QStringLiteral("CallID")).toInt() == kCalls - 10)
+                throw DbError(QStringLiteral("The server closed the connection."));
+            return {};
+        },
+        {100, 0, 10, 14});
+    open();
+    ASSERT_FALSE(dialog->isLaidOut());
+    while (prompter->messages.isEmpty())
+        QApplication::processEvents();
+    EXPECT_EQ(prompter->messages[0].text, QStringLiteral("The server closed the connection."));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_GT(dialog->pageCount(), 1);
+    dialog->showPage(dialog->pageCount());
+    EXPECT_NE(dialog->PageView->page(), nullptr);
+    EXPECT_FALSE(dialog->PrintAction->isEnabled());
+    EXPECT_FALSE(dialog->SavePdfAction->isEnabled());
+    EXPECT_FALSE(dialog->StopAction->isEnabled());
 }
 
 } // namespace

@@ -25,8 +25,9 @@ public:
     std::shared_ptr<const RenderedPage> pageAt(int index) const override;
     const ReportHeading &heading() const override { return m_heading; }
 
-    // Bytes the pages take in the file.
+    // Bytes the pages take in the file, and the file.
     qint64 bytesWritten() const { return m_offsets.back(); }
+    QString fileName() const { return m_file.fileName(); }
 
     static constexpr size_t kCachedPages = 8;
 
