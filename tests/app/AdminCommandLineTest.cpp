@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -291,6 +292,51 @@ TEST_F(AdminCli, BackupMakesAWholeCopyAndNeverReplacesAFile)
         EXPECT_TRUE(err.contains(QLatin1String(c.message))) << err.toStdString();
         EXPECT_EQ(contents(), before);
     }
+}
+
+// Ctrl+C while a report is being written: it stops where it is, says so, exits 130 and leaves
+// no file (the unfinished one is written under another name, or none at all).
+TEST_F(AdminCli, AReportStoppedByCtrlCLeavesNoFileAndSaysSo)
+{
+    create();
+    ASSERT_EQ(run(QStringList{"demo-data", "--orgs", "50", "--people", "150", "--calls", "6000",
+                              "--actions-per-call", "3", "--seed", "5", "--until", "2004-06-30"} +
+                  conn()),
+              0)
+        << err.toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELLOMAR_PASSWORD"), QString());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString pdf = dir.filePath(QStringLiteral("stopped.pdf"));
+    const auto leftovers = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("stopped*")}, QDir::Files);
+    };
+    // The signal is sent while the report is on its way: a try that sent it too early (before
+    // the program listens) or too late (once it finished) tries again with another moment.
+    bool stopped = false;
+    int waitMs = 700;
+    for (int attempt = 0; attempt < 8 && !stopped; ++attempt) {
+        QFile::remove(pdf);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VELLOMAR_ADMIN_PROGRAM),
+                      QStringList{"report", "--name", "CallsActions", "--from", "2000-01-01 00:00:00",
+                                  "--to", "2004-12-31 00:00:00", "--pdf", pdf} + conn());
+        ASSERT_TRUE(program.waitForStarted());
+        if (!program.waitForFinished(waitMs))
+            ::kill(pid_t(program.processId()), SIGINT);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        const QByteArray said = program.readAllStandardError();
+        if (program.exitCode() != AdminCommandLine::kCancelled) {
+            waitMs = QFile::exists(pdf) ? waitMs / 2 : waitMs * 2;
+            continue;
+        }
+        stopped = true;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(said.contains("Cancelled: " + pdf.toUtf8())) << said.toStdString();
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+    EXPECT_TRUE(stopped) << "the report was never stopped on its way";
 }
 
 // The backup program killed (SIGKILL) while it copies: no file of the name given, the
