@@ -114,6 +114,9 @@ TEST_F(StreamingTest, ThePageSpoolGivesBackEveryPageAsItWasLaidOut)
     EXPECT_LT(spool->bytesWritten(), qint64(pages) * 1000) << "pages are kept compressed";
     const QString file = spool->fileName();
     EXPECT_TRUE(QFile::exists(file));
+    // The pages may hold anything the database does: only their user reads them.
+    EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
     spool.reset();
     EXPECT_FALSE(QFile::exists(file)) << "the spool's file goes with it";
 }

@@ -4,39 +4,50 @@
 #include "ReportRenderer.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace ReportOutput {
 namespace {
 
-QString csvField(const QString &value)
+// The field as it goes into a line: in double quotes, its double quotes doubled, when it holds
+// a comma, a double quote, a CR or an LF.
+void appendField(QString &line, const QString &value)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool quote = false;
-    for (QChar c : value)
-        if (special.contains(c)) {
-            quote = true;
-            break;
-        }
-    if (!quote)
-        return value;
-    QString quoted = value;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    const bool quote = std::any_of(value.begin(), value.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u',' || u == u'"' || u == u'\r' || u == u'\n';
+    });
+    if (!quote) {
+        line += value;
+        return;
+    }
+    line += u'"';
+    for (QChar c : value) {
+        if (c == u'"')
+            line += u'"';
+        line += c;
+    }
+    line += u'"';
 }
 
 constexpr qsizetype kBufferChars = 1 << 16;
 
 } // namespace
 
-QString csvLine(const QStringList &fields)
+void appendCsvLine(QString &out, const QStringList &fields)
 {
-    QString out;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += u',';
-        out += csvField(fields[i]);
+        appendField(out, fields[i]);
     }
     out += QStringLiteral("\r\n");
+}
+
+QString csvLine(const QStringList &fields)
+{
+    QString out;
+    appendCsvLine(out, fields);
     return out;
 }
 
@@ -46,9 +57,9 @@ QString csvText(const RenderedReport &report)
     QString out;
     if (csv.captions.isEmpty())
         return out;
-    out += csvLine(csv.captions);
+    appendCsvLine(out, csv.captions);
     for (const QStringList &row : csv.rows)
-        out += csvLine(row);
+        appendCsvLine(out, row);
     return out;
 }
 
@@ -72,7 +83,7 @@ void CsvWriter::fail()
 
 void CsvWriter::addLine(const QStringList &fields)
 {
-    m_buffer += csvLine(fields);
+    appendCsvLine(m_buffer, fields);
     ++m_lines;
     if (m_buffer.size() >= kBufferChars)
         flush();

@@ -15,6 +15,7 @@ namespace ReportOutput {
 // A field holding a comma, a double quote, a CR or an LF is put in double quotes, its double
 // quotes doubled.
 QString csvLine(const QStringList &fields);
+void appendCsvLine(QString &out, const QStringList &fields);
 
 // The CSV export of a report laid out in memory.
 QString csvText(const RenderedReport &report);

@@ -47,12 +47,15 @@ Columns columnsOf(const ReportDefinition &definition)
 
 ReportCsvRows::ReportCsvRows(const ReportDefinition &definition, Dataset &data,
                              const QDateTime &runDateTime, Line line)
-    : ReportWalk(definition, data, runDateTime),
-      m_line(std::move(line)),
-      m_columns(columnsOf(definition).controls)
+    : ReportWalk(definition, data, runDateTime), m_line(std::move(line))
 {
-    for (const ReportControl *control : m_columns)
-        m_lastPrinted.insert(control, QString());
+    for (const ReportControl *control : columnsOf(definition).controls) {
+        auto found = std::find(m_controls.begin(), m_controls.end(), control);
+        if (found == m_controls.end())
+            found = m_controls.insert(m_controls.end(), control);
+        m_columns.push_back(size_t(found - m_controls.begin()));
+    }
+    m_lastPrinted.resize(m_controls.size());
 }
 
 QStringList ReportCsvRows::captions(const ReportDefinition &definition)
@@ -87,8 +90,8 @@ void ReportCsvRows::print(const ReportBand &band, bool exported)
         return;
     QStringList line;
     line.reserve(qsizetype(m_columns.size()));
-    for (const ReportControl *control : m_columns)
-        line << m_lastPrinted.value(control);
+    for (size_t place : m_columns)
+        line << m_lastPrinted[place];
     m_line(line);
     ++m_lines;
 }
@@ -97,15 +100,24 @@ void ReportCsvRows::print(const ReportBand &band, bool exported)
 // the current row, nothing for a hidden one.
 void ReportCsvRows::remember(const ReportBand &band)
 {
-    for (const auto &control : band.controls()) {
-        const auto found = m_lastPrinted.find(control.get());
-        if (found == m_lastPrinted.end())
-            continue;
-        const auto *text = static_cast<const ReportText *>(control.get());
-        *found = control->isShown(context()) ? text->exportText(context(), text->textFor(context()))
-                                             : QString();
-    }
+    for (const auto &[text, place] : textsOf(band))
+        m_lastPrinted[place] = text->isShown(context()) ? text->exportTextFor(context()) : QString();
     for (const auto &child : band.children())
         if (child->printsFor(context()))
             remember(*child);
+}
+
+const ReportCsvRows::BandTexts &ReportCsvRows::textsOf(const ReportBand &band)
+{
+    auto found = m_bandTexts.find(&band);
+    if (found != m_bandTexts.end())
+        return *found;
+    BandTexts texts;
+    for (const auto &control : band.controls()) {
+        const auto place = std::find(m_controls.begin(), m_controls.end(), control.get());
+        if (place != m_controls.end())   // a text: columnsOf() takes nothing else
+            texts.emplace_back(static_cast<const ReportText *>(control.get()),
+                               size_t(place - m_controls.begin()));
+    }
+    return *m_bandTexts.insert(&band, std::move(texts));
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class ReportControl;
+class ReportText;
 
 // The rows of a report's CSV export, worked out from the report's data without laying out a
 // page: the band the export takes its lines from (the detail unless the definition names
@@ -38,8 +39,14 @@ private:
     void print(const ReportBand &band, bool exported = true);
     void remember(const ReportBand &band);
 
+    // The texts of a band that columns take, each with its place in m_lastPrinted.
+    using BandTexts = std::vector<std::pair<const ReportText *, size_t>>;
+    const BandTexts &textsOf(const ReportBand &band);
+
     Line m_line;
     qint64 m_lines = 0;
-    std::vector<const ReportControl *> m_columns;
-    QHash<const ReportControl *, QString> m_lastPrinted;   // by the columns' controls
+    std::vector<const ReportControl *> m_controls;   // those the columns take, each once
+    std::vector<size_t> m_columns;                   // the columns: places in m_controls
+    std::vector<QString> m_lastPrinted;              // by the places in m_controls
+    QHash<const ReportBand *, BandTexts> m_bandTexts;
 };

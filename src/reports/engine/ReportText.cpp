@@ -3,6 +3,8 @@
 #include "ReportValueFormat.h"
 #include "TextMeasurer.h"
 
+#include <cstdio>
+
 ReportText::ReportText(Source source, const QString &text, const QRectF &rect)
     : ReportControlOf<ReportText>(rect), m_source(source), m_text(text)
 {
@@ -66,6 +68,8 @@ ReportText &ReportText::setFormat(const QString &format)
 {
     m_format = format;
     m_pattern = ReportValueFormat::DateTimePattern(format);
+    m_showsDate = format.isEmpty() || format.contains(u'd', Qt::CaseInsensitive) ||
+                  format.contains(u'y', Qt::CaseInsensitive);
     return *this;
 }
 
@@ -121,17 +125,42 @@ QString ReportText::textFor(const ReportContext &context) const
     return {};
 }
 
+namespace {
+
+// YYYY-MM-DD HH:MM:SS, as a CSV export writes date-times.
+QString exportDateTime(const QDateTime &when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    if (d.year() < 0 || d.year() > 9999)
+        return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char text[20];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                  t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(text, 19);
+}
+
+} // namespace
+
+QString ReportText::exportTextFor(const ReportContext &context) const
+{
+    if (m_source == Source::Field && m_showsDate) {
+        const QVariant value = context.value(m_text);
+        if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+            return exportDateTime(value.toDateTime());
+    }
+    return exportText(context, textFor(context));
+}
+
 QString ReportText::exportText(const ReportContext &context, const QString &printed) const
 {
-    if (m_source != Source::Field || printed.isEmpty())
+    if (m_source != Source::Field || printed.isEmpty() || !m_showsDate)
         return printed;
-    const bool showsDate = m_format.isEmpty() || m_format.contains(u'd', Qt::CaseInsensitive) ||
-                           m_format.contains(u'y', Qt::CaseInsensitive);
     const QVariant value = context.value(m_text);
-    if (!showsDate || value.typeId() != QMetaType::QDateTime)
+    if (value.typeId() != QMetaType::QDateTime)
         return printed;
     const QDateTime when = value.toDateTime();
-    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : printed;
+    return when.isValid() ? exportDateTime(when) : printed;
 }
 
 QString ReportText::pageText(int page, int pageCount) const

@@ -58,6 +58,9 @@ public:
     // printed as a date (a format with days or years, or none) holding a date-time is written
     // YYYY-MM-DD HH:MM:SS, for the programs that read CSV, whatever the user's locale.
     QString exportText(const ReportContext &context, const QString &printed) const;
+    // exportText() of what the text prints for the current row, without printing a date-time
+    // that is written in the fixed form anyway.
+    QString exportTextFor(const ReportContext &context) const;
     // Page numbers are filled in once the pages are known.
     bool isPageNumber() const { return m_source == Source::PageNumber; }
     QString pageText(int page, int pageCount) const;
@@ -76,6 +79,7 @@ private:
     QString m_text;
     QString m_format;
     ReportValueFormat::DateTimePattern m_pattern;   // the format, read once
+    bool m_showsDate = true;                        // the format has days or years, or is none
     ReportValue m_compute;
     QFont m_font = defaultFont();
     QColor m_colour = Qt::black;
