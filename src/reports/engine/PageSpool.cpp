@@ -55,7 +55,13 @@ QByteArray PageSpool::encode(const RenderedPage &page)
             out << quint8(Kind::Picture) << picture->box << picture->image;
         }
     }
-    return qCompress(bytes, 1);
+    // As qCompress() writes it, for qUncompress() to read: the length, then the zlib stream.
+    const QByteArray packed = m_deflater.deflate(bytes);
+    if (packed.isEmpty())
+        throw ReportError(QStringLiteral("A page of the report could not be compressed."));
+    const quint32 length = quint32(bytes.size());
+    const char prefix[4] = {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+    return QByteArray(prefix, 4) + packed;
 }
 
 RenderedPage PageSpool::decode(const QByteArray &compressed) const

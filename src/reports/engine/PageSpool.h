@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Deflater.h"
 #include "RenderedReport.h"
 
 #include <QTemporaryFile>
@@ -40,5 +41,6 @@ private:
     mutable QTemporaryFile m_file;
     std::vector<qint64> m_offsets{0};   // where each page starts, and the end of the last
     std::vector<QFont> m_fonts;          // the fonts the pages use, by index
+    Deflater m_deflater{1};
     mutable std::deque<std::pair<int, std::shared_ptr<const RenderedPage>>> m_cache;
 };

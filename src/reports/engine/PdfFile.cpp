@@ -14,7 +14,8 @@ QByteArray header() { return QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", 15); }
 
 } // namespace
 
-PdfFile::PdfFile(QIODevice &device) : m_device(device), m_writer([this] { work(); })
+PdfFile::PdfFile(QIODevice &device)
+    : m_device(device), m_deflater(kDeflateLevel), m_writer([this] { work(); })
 {
     submit({Job::Kind::Bytes, 0, header(), {}});
 }
@@ -113,14 +114,15 @@ void PdfFile::writeJob(Job &job)
         write("\nendobj\n", 8);
         return;
     case Job::Kind::Stream: {
-        // qCompress puts the length in front of the zlib stream.
-        const QByteArray packed = qCompress(job.body, kDeflateLevel);
+        const QByteArray packed = m_deflater.deflate(job.body);
+        if (packed.isEmpty())
+            m_written = false;
         job.body = QByteArray();
-        const qsizetype size = packed.size() - 4;
+        const qsizetype size = packed.size();
         begin(job.number);
         write("<<\n/Length " + QByteArray::number(size) + "\n/Filter /FlateDecode\n" + job.entries +
               ">>\nstream\n");
-        write(packed.constData() + 4, size);
+        write(packed.constData(), size);
         write("\nendstream\nendobj\n", 18);
         return;
     }

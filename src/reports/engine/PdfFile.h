@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Deflater.h"
+
 #include <QByteArray>
 #include <condition_variable>
 #include <deque>
@@ -61,6 +63,7 @@ private:
     // Only the writing thread touches these until it has stopped.
     qint64 m_offset = 0;
     std::vector<qint64> m_offsets;   // by object number; -1 until written
+    Deflater m_deflater;
     bool m_written = true;
 
     mutable std::mutex m_mutex;

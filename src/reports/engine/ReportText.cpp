@@ -174,7 +174,7 @@ QString ReportText::pageText(int page, int pageCount) const
 QString ReportText::elided(const QString &line, TextMeasurer &measurer) const
 {
     const double room = m_rect.width();
-    if (room <= 0 || measurer.width(line, m_font) <= room)
+    if (room <= 0 || measurer.fits(line, m_font, room))
         return line;
     static const QString ellipsis(QChar(0x2026));
     // The longest start that fits with the ellipsis after it.

@@ -63,6 +63,15 @@ double TextMeasurer::width(const QString &text, const QFont &font)
     return metrics.horizontalAdvance(text) * kPointsPerDot;
 }
 
+bool TextMeasurer::fits(const QString &text, const QFont &font, double width)
+{
+    const double room = width / kPointsPerDot;
+    if (const auto plain = measuresOf(font).glyphs->plainWidth(text);
+        plain && *plain <= room * kFitRatio - kFitMargin / kPointsPerDot)
+        return true;
+    return this->width(text, font) <= width;
+}
+
 QStringList TextMeasurer::paragraphs(const QString &text)
 {
     if (!hasLineEnd(text))

@@ -21,6 +21,9 @@ public:
     // Points from one line to the next.
     double lineHeight(const QFont &font);
     double width(const QString &text, const QFont &font);
+    // Whether the text is no wider than that: width(text, font) <= width, without shaping the
+    // text when its plain width leaves no doubt.
+    bool fits(const QString &text, const QFont &font, double width);
     // The lines the text takes in a box of that width: broken at its own line ends, then between
     // words, and inside a word only when the word alone is wider than the box.
     QStringList wrap(const QString &text, const QFont &font, double width);
