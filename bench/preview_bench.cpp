@@ -78,9 +78,7 @@ int main(int argc, char **argv)
             std::printf("every page laid out: %.1f s, %d pages\n", clock.nsecsElapsed() / 1e9,
                         dialog->pageCount());
             // The spool the pages went to, on disk.
-            qint64 spooled = 0;
-            for (const QFileInfo &f : QDir(QDir::tempPath()).entryInfoList({QStringLiteral("vellomar-pages-*")}))
-                spooled += f.size();
+            const qint64 spooled = dialog->spooledBytes();
             std::printf("pages spooled to disk: %.1f MB (%.0f bytes a page)\n", spooled / 1048576.0,
                         dialog->pageCount() ? double(spooled) / dialog->pageCount() : 0.0);
             // The last page, read back from the spool, as End shows it.

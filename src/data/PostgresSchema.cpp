@@ -802,11 +802,15 @@ std::pair<int, int> upgrade(const ConnectionInfo &info)
     // The server's columns were typed from the first layout on: the second only wrote the
     // layout down. The third gives the installation its marker, manager and management
     // functions, takes in the roles an older Vellomar made, and moves reading to the marker.
+    // The fourth adds Call Trends to the Reports list.
     requireSuperuser(db, "The upgrade");
-    const QString prefix = installedPrefix(db, database);
-    installRoles(db, prefix, true);
-    revokeGroupReading(db, prefix);
-    lockOutFormerNoPassword(db, prefix);
+    if (from < 3) {
+        const QString prefix = installedPrefix(db, database);
+        installRoles(db, prefix, true);
+        revokeGroupReading(db, prefix);
+        lockOutFormerNoPassword(db, prefix);
+    }
+    PgConnection::run(db, SeedData::addCallTrendsReportSql());
     writeVersion(db);
     transaction.commit();
     return {from, SchemaVersion::kCurrent};

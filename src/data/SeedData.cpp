@@ -99,6 +99,7 @@ std::vector<TableRows> rows()
         {"OverallCallStatistics", "Overall Call Statistics"},
         {"CallStatisticsByMonth", "Monthly Call Statistics"},
         {"CallByID", "Call By ID"},
+        {"CallTrends", "Call Trends"},
     };
     TableRows rep{QStringLiteral("tblReport"),
                   {QStringLiteral("ReportID"), QStringLiteral("ReportName"), QStringLiteral("ListName"),
@@ -109,6 +110,15 @@ std::vector<TableRows> rows()
         rep.rows.push_back({++id, QString::fromLatin1(name), QString::fromLatin1(list), 0});
     out.push_back(rep);
     return out;
+}
+
+QString addCallTrendsReportSql()
+{
+    return QStringLiteral(
+        "INSERT INTO tblReport (ReportID, ReportName, ListName, TableCount) "
+        "SELECT t.last + 1, 'CallTrends', 'Call Trends', 0 "
+        "FROM (SELECT COALESCE(MAX(ReportID), 0) AS last FROM tblReport) t "
+        "WHERE NOT EXISTS (SELECT 1 FROM tblReport WHERE ReportName = 'CallTrends')");
 }
 
 } // namespace SeedData

@@ -28,4 +28,8 @@ struct SystemValue
 };
 std::vector<SystemValue> systemValues();
 
+// Layout 4 added the Call Trends report to the Reports list: the statement that adds its row to
+// a database of an older layout, after the rows it has, unless it is there already.
+QString addCallTrendsReportSql();
+
 } // namespace SeedData

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "SchemaVersion.h"
+#include "SeedData.h"
 #include "SqlExec.h"
 #include "SqliteEngine.h"
 #include "SqliteFunctions.h"
@@ -223,6 +224,8 @@ std::pair<int, int> upgradeOpen(const QSqlDatabase &db, const QString &path)
         return {from, from};
     if (from < 2)
         addTypeRules(db);
+    if (from < 4)
+        SqlExec::run(db, SeedData::addCallTrendsReportSql());
     QSqlQuery sound = SqlExec::run(db, QStringLiteral("PRAGMA quick_check"));
     if (!sound.next() || sound.value(0).toString() != QLatin1String("ok"))
         throw DbError(QStringLiteral("The upgraded file did not pass the engine's check (%1); "

@@ -20,6 +20,17 @@ ReportRunParameters ReportRunParameters::call(int callId)
 }
 
 namespace ReportDispatch {
+namespace {
+
+// Calls opened or closed in the range: the trends count both.
+QString openedOrClosedClause(const ReportRunParameters &p)
+{
+    return QStringLiteral(" WHERE (tblCall.InputDate >= %1 AND tblCall.InputDate <= %2) OR "
+                          "(tblCall.ResolvedDate >= %1 AND tblCall.ResolvedDate <= %2)")
+        .arg(p.fromLiteral, p.toLiteral);
+}
+
+} // namespace
 
 const std::vector<ReportDispatchEntry> &table()
 {
@@ -48,6 +59,8 @@ const std::vector<ReportDispatchEntry> &table()
          P::Range, where, byInputDate},
         {QStringLiteral("CallStatisticsByMonth"), QStringLiteral("TQRMonthlyCallStats"), {},
          P::Range, where, byInputDate},
+        {QStringLiteral("CallTrends"), QStringLiteral("TQRCallTrends"), {}, P::Range, {}, {},
+         &openedOrClosedClause},
         {QStringLiteral("CallByID"), QStringLiteral("TQRCallByID"), {}, P::CallId,
          QStringLiteral(" WHERE tblCall.CallID = "), {}},
     };
@@ -76,6 +89,8 @@ QString callClause(const ReportDispatchEntry &entry, int callId)
 
 QString clause(const ReportDispatchEntry &entry, const ReportRunParameters &parameters)
 {
+    if (entry.makeClause)
+        return entry.makeClause(parameters);
     switch (entry.parameter) {
     case ReportParameter::Range:
         return rangeClause(entry, parameters.fromLiteral, parameters.toLiteral);

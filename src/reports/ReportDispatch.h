@@ -12,6 +12,8 @@ enum class ReportParameter
     CallId      // a call number (PromptCallID)
 };
 
+struct ReportRunParameters;
+
 // One row of the dispatch table: the tblReport.ReportName it answers to, the definition it
 // runs and how the selection clause appended to that definition's query is made.
 struct ReportDispatchEntry
@@ -22,6 +24,8 @@ struct ReportDispatchEntry
     ReportParameter parameter = ReportParameter::None;
     QString lead;           // Range and CallId: the clause's start
     QString order;          // Range: the ORDER BY after the bounds; None: the whole clause
+    // When set, makes the whole clause instead (a range that bounds more than the input date).
+    QString (*makeClause)(const ReportRunParameters &) = nullptr;
 };
 
 // The values a run asked for: the range with its two literals, or the call number.

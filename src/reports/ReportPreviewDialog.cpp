@@ -165,6 +165,8 @@ ReportPreviewDialog::~ReportPreviewDialog()
     PageView->setPage(nullptr);
 }
 
+qint64 ReportPreviewDialog::spooledBytes() const { return m_spooled ? m_spooled->spooledBytes() : 0; }
+
 bool ReportPreviewDialog::isLaidOut() const { return !m_spooled || m_spooled->isComplete(); }
 
 void ReportPreviewDialog::layOutMore()

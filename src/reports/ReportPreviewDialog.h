@@ -62,6 +62,8 @@ public:
     int pageCount() const { return m_pages->pageCount(); }
     // Whether every page is laid out (a report already laid out always is).
     bool isLaidOut() const;
+    // Bytes the pages take in the spool on disk; 0 for a report laid out in memory.
+    qint64 spooledBytes() const;
     // Lays out the pages still to come, with a window that shows how far it has come; false
     // when it was cancelled there or the layout failed before.
     bool completeLayout();

@@ -108,7 +108,7 @@ TReportsListForm::TReportsListForm(Engine &engine, ReportDocumentFactory createD
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
     layout->addWidget(DBGrid1);
-    resize(380, 300);
+    resize(380, 330);   // every report of the list without scrolling
 
     Services.createDocument = std::move(createDocument);
     Services.promptRange = [this] { return PromptDateTimeRange(this); };

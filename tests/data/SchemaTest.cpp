@@ -84,7 +84,7 @@ TEST_F(Schema, SeedRowsAreThoseTheProgramLooksUp)
     EXPECT_EQ(column(*e, QStringLiteral("SELECT ReportName FROM tblReport ORDER BY ReportID")),
               (QStringList{"CallStat", "OrgCallStat", "Turnaround", "LiveCallsByDate",
                            "LiveCallsByOwner", "CallsActions", "OverallCallStatistics",
-                           "CallStatisticsByMonth", "CallByID"}));
+                           "CallStatisticsByMonth", "CallByID", "CallTrends"}));
     EXPECT_EQ(scalar(*e, QStringLiteral("SELECT count(*) FROM tblReport WHERE ListName IS NULL OR ListName = ''")).toInt(), 0);
     EXPECT_EQ(e->run(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                     "AND name = 'ValueID' AND tbl_name = 'tblUrgency'"))

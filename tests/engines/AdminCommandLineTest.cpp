@@ -62,7 +62,7 @@ TEST_F(ServerAdminCli, QueryRunsOneStatementWithinItsTimeLimit)
     EXPECT_EQ(run(QStringList{"query", "SELECT 1 AS one; DELETE FROM tblReport"} + asBoss), 2);
     EXPECT_TRUE(err.contains(QStringLiteral("runs one statement; the text holds 2"))) << err.toStdString();
     EXPECT_EQ(run(QStringList{"query", "SELECT count(*) AS n FROM tblReport"} + asBoss), 0);
-    EXPECT_EQ(out, QStringLiteral("n\n9\n"));
+    EXPECT_EQ(out, QStringLiteral("n\n10\n"));
 }
 
 // The file's maintenance commands name the server's own tools instead of pretending.

@@ -253,7 +253,7 @@ TEST_P(CallArchiveTest, MovesTheCallsClosedBeforeTheDayWithWhatTheyReferTo)
     // A new file gets every list; a server's archive was made with the seed rows and lacks only
     // the value added since.
     EXPECT_EQ(moved.values, isPostgres() ? 1 : before[QStringLiteral("tblValuesList")]);
-    EXPECT_EQ(moved.otherRows, isPostgres() ? 0 : 12 + 5 + 1 + 9);
+    EXPECT_EQ(moved.otherRows, isPostgres() ? 0 : 12 + 5 + 1 + 10);
     EXPECT_TRUE(CallArchive::describe(moved, archive())
                     .startsWith(QLatin1String("Moved 2 calls and 3 actions")));
 }

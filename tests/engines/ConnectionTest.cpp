@@ -339,7 +339,7 @@ TEST_F(ServerConnection, AReadOnlySessionCannotBeTurnedWritable)
                          DbError::Kind::ReadOnly);
     EXPECT_DB_ERROR_KIND(archive.execute(QStringLiteral("COMMIT; DELETE FROM tblReport")),
                          DbError::Kind::General);
-    EXPECT_EQ(scalarOf(archive, QStringLiteral("SELECT count(*) FROM tblReport")).toInt(), 9);
+    EXPECT_EQ(scalarOf(archive, QStringLiteral("SELECT count(*) FROM tblReport")).toInt(), 10);
 }
 
 // Roles made on the server by hand, as members of the installation's marker role: the catalog

@@ -263,6 +263,23 @@ TEST_F(FileLayoutTest, AnUpgradeWaitsForTheFileToItself)
     EXPECT_EQ(SqliteSchema::upgrade(path()).second, SchemaVersion::kCurrent);
 }
 
+// The fourth layout adds Call Trends to the Reports list: once, after the rows the file has,
+// whatever number they went up to.
+TEST_F(FileLayoutTest, TheThirdLayoutGetsCallTrendsOnceFromTheUpgrade)
+{
+    open().reset();
+    onTheFile(path(), {QStringLiteral("DELETE FROM tblReport WHERE ReportName = 'CallTrends'"),
+                       QStringLiteral("UPDATE tblReport SET ReportID = 40 WHERE ReportName = 'CallByID'"),
+                       QStringLiteral("PRAGMA user_version=3")});
+    EXPECT_EQ(SqliteSchema::upgrade(path()), std::make_pair(3, SchemaVersion::kCurrent));
+    EXPECT_EQ(SqliteSchema::upgrade(path()).first, SchemaVersion::kCurrent);
+    auto e = open();
+    EXPECT_EQ(scalarOf(*e, QStringLiteral("SELECT ReportID || ' ' || ListName FROM tblReport WHERE "
+                                          "ReportName = 'CallTrends'")).toString(),
+              QStringLiteral("41 Call Trends"));
+    EXPECT_EQ(scalarOf(*e, QStringLiteral("SELECT count(*) FROM tblReport")).toInt(), 10);
+}
+
 using ServerLayoutTest = EngineTest;
 
 TEST_P(ServerLayoutTest, ADatabaseOfTheFirstLayoutIsUpgradedByItsOwnerAlone)
@@ -290,6 +307,25 @@ TEST_P(ServerLayoutTest, ADatabaseOfTheFirstLayoutIsUpgradedByItsOwnerAlone)
     EXPECT_EQ(PostgresSchema::upgrade(info()).first, SchemaVersion::kCurrent);
     e = open();
     EXPECT_EQ(e->schemaVersion(), SchemaVersion::kCurrent);
+}
+
+TEST_P(ServerLayoutTest, TheThirdLayoutGetsCallTrendsOnceFromTheUpgrade)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file's layouts are tested above";
+    {
+        QSqlDatabase owner = m_store->server()->superuser();
+        PgConnection::run(owner, QStringLiteral("DELETE FROM tblreport WHERE reportname = 'CallTrends'"));
+        PgConnection::run(owner, QStringLiteral("UPDATE vellomarschema SET version = 3"));
+        owner.close();
+    }
+    e.reset();
+    EXPECT_EQ(PostgresSchema::upgrade(info()), std::make_pair(3, SchemaVersion::kCurrent));
+    EXPECT_EQ(PostgresSchema::upgrade(info()).first, SchemaVersion::kCurrent);
+    e = open();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ListName FROM tblReport WHERE ReportID = 10")).toString(),
+              QStringLiteral("Call Trends"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblReport")).toInt(), 10);
 }
 
 INSTANTIATE_FOR_BOTH_ENGINES(ServerLayoutTest);

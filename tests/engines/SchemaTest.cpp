@@ -32,7 +32,7 @@ TEST_P(Schema, SeedRowsAreThoseTheProgramLooksUp)
     EXPECT_GT(scalar(QStringLiteral("SELECT count(*) FROM tblUrgency WHERE IsSys = true")).toInt(),
               0);
     EXPECT_EQ(column(QStringLiteral("SELECT ReportName FROM tblReport ORDER BY ReportID")).size(),
-              9);
+              10);
 }
 
 TEST_P(Schema, TextComparesWithoutCaseInEveryAlphabet)

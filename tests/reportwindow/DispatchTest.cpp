@@ -10,7 +10,7 @@ namespace {
 const QDateTime kFrom{QDate(2004, 1, 5), QTime(0, 1)};
 const QDateTime kTo{QDate(2004, 1, 31), QTime(23, 59)};
 
-TEST(ReportDispatch, TableHoldsTheNineKeysInOrderWithTheirDefinitions)
+TEST(ReportDispatch, TableHoldsTheKeysInOrderWithTheirDefinitions)
 {
     using P = ReportParameter;
     const std::vector<std::tuple<QString, QString, P>> expected{
@@ -22,6 +22,7 @@ TEST(ReportDispatch, TableHoldsTheNineKeysInOrderWithTheirDefinitions)
         {"CallsActions", "TQRCallsActions", P::Range},
         {"OverallCallStatistics", "TQROverallCallStats", P::Range},
         {"CallStatisticsByMonth", "TQRMonthlyCallStats", P::Range},
+        {"CallTrends", "TQRCallTrends", P::Range},
         {"CallByID", "TQRCallByID", P::CallId},
     };
     const auto &table = ReportDispatch::table();
@@ -39,6 +40,17 @@ TEST(ReportDispatch, TableHoldsTheNineKeysInOrderWithTheirDefinitions)
                                    ? QStringLiteral("Calls By Organisation in Date Range")
                                    : QString())
             << entry.key.toStdString();
+}
+
+// The trends count calls closed in the range as well as those opened in it.
+TEST(ReportDispatch, CallTrendsBoundsInputAndResolvedDates)
+{
+    const auto *entry = ReportDispatch::find(QStringLiteral("CallTrends"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(ReportDispatch::clause(*entry, ReportRunParameters::range(kFrom, kTo)),
+              QStringLiteral(" WHERE (tblCall.InputDate >=  #01-05-2004 00:01:00#  AND tblCall.InputDate "
+                             "<=  #01-31-2004 23:59:00# ) OR (tblCall.ResolvedDate >=  #01-05-2004 "
+                             "00:01:00#  AND tblCall.ResolvedDate <=  #01-31-2004 23:59:00# )"));
 }
 
 TEST(ReportDispatch, KeysMatchExactlyWithLetterCaseCounting)

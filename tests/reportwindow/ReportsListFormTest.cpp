@@ -57,7 +57,7 @@ TEST_F(ReportsListFormTest, ListsTheListNamesInTableOrderReadOnly)
                                      "Turnaround of Closed Calls", "Live Calls By Input Date",
                                      "Live Calls By Owner", "Calls and Actions in Date Range",
                                      "Overall Call Statistics", "Monthly Call Statistics",
-                                     "Call By ID"}));
+                                     "Call By ID", "Call Trends"}));
     auto *model = form->DBGrid1->model();
     EXPECT_EQ(model->columnCount(), 1);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ListName"));

@@ -76,6 +76,8 @@ void ReportDocument::appendClause(const QString &clause)
 
 void ReportDocument::setRange(const QDateTime &from, const QDateTime &to)
 {
+    m_from = from;
+    m_to = to;
     const QString format = QString::fromLatin1(ReportDesign::kDateFormat);
     auto *fromLabel = dynamic_cast<ReportText *>(m_definition.findControl(QStringLiteral("FromLabel")));
     auto *toLabel = dynamic_cast<ReportText *>(m_definition.findControl(QStringLiteral("ToLabel")));

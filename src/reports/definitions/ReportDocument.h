@@ -61,6 +61,10 @@ protected:
 
     // The block's columns join the CSV export, each headed by its caption as the run prints it.
     void exportColumns(const ColumnBlock &block);
+    // The range the run was given (setRange()); invalid before.
+    QDateTime rangeFrom() const { return m_from; }
+    QDateTime rangeTo() const { return m_to; }
+
     // The common design of the reports that list calls one per detail band: the frame with the
     // call captions, the call values in the detail, "Total Calls" in the summary. With no rows
     // the detail still prints once, empty.
@@ -83,10 +87,12 @@ private:
     };
     QString m_designSql;
     QDateTime m_runDateTime;
+    QDateTime m_from;
+    QDateTime m_to;
     std::vector<CsvSpec> m_csv;
 };
 
-// The eight definitions by class name: "TQuickReport1", "TQRLiveCallsByDate",
-// "TQRLiveCallsByOwner", "TQRCallsActions", "TQRCallByID", "TQRTurnaround",
-// "TQROverallCallStats", "TQRMonthlyCallStats". nullptr for any other name.
+// The definitions by class name: "TQuickReport1", "TQRLiveCallsByDate", "TQRLiveCallsByOwner",
+// "TQRCallsActions", "TQRCallByID", "TQRTurnaround", "TQROverallCallStats",
+// "TQRMonthlyCallStats", "TQRCallTrends". nullptr for any other name.
 std::unique_ptr<ReportDocument> createReportDocument(const QString &className, Engine &engine);

@@ -1,6 +1,7 @@
 #include "ReportDocument.h"
 
 #include "TQRCallByID.h"
+#include "TQRCallTrends.h"
 #include "TQRCallsActions.h"
 #include "TQRLiveCallsByDate.h"
 #include "TQRLiveCallsByOwner.h"
@@ -32,6 +33,7 @@ constexpr Entry kDocuments[] = {
     {"TQRTurnaround", &make<TQRTurnaround>},
     {"TQROverallCallStats", &make<TQROverallCallStats>},
     {"TQRMonthlyCallStats", &make<TQRMonthlyCallStats>},
+    {"TQRCallTrends", &make<TQRCallTrends>},
 };
 
 } // namespace

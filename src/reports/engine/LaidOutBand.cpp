@@ -24,9 +24,11 @@ int linesAbove(const TextItem &text, double cut)
 LaidOutBand LaidOutBand::layOut(const ReportBand &band, const ReportContext &context,
                                 TextMeasurer &measurer, double left)
 {
+    // A control's primitives are items [first, end) of `items`.
     struct Placed
     {
-        Item item;
+        size_t first;
+        size_t end;
         double top;
         double bottom;
         double growth;
@@ -35,6 +37,8 @@ LaidOutBand LaidOutBand::layOut(const ReportBand &band, const ReportContext &con
     LaidOutBand out;
     std::vector<Placed> placed;
     placed.reserve(band.controls().size());
+    std::vector<PagePrimitive> several;
+    out.m_items.reserve(band.controls().size());
     for (const auto &control : band.controls()) {
         const auto *text = dynamic_cast<const ReportText *>(control.get());
         if (!control->isShown(context)) {
@@ -42,16 +46,30 @@ LaidOutBand LaidOutBand::layOut(const ReportBand &band, const ReportContext &con
                 out.m_texts.emplace_back(control.get(), QString());
             continue;
         }
-        PagePrimitive primitive = control->layOut(context, measurer);
-        if (text)
-            out.m_texts.emplace_back(control.get(), std::get<TextItem>(primitive).text);
         const QRectF design = control->rect();
-        const double growth = std::max(0.0, boundsOf(primitive).height() - design.height());
-        placed.push_back({Item{std::move(primitive), text && text->isPageNumber() ? text : nullptr},
-                          design.top(), design.bottom(), growth});
+        const size_t first = out.m_items.size();
+        double height = 0;
+        if (text) {
+            PagePrimitive primitive = control->layOut(context, measurer);
+            out.m_texts.emplace_back(control.get(), std::get<TextItem>(primitive).text);
+            height = boundsOf(primitive).height();
+            out.m_items.push_back(Item{std::move(primitive), text->isPageNumber() ? text : nullptr});
+        } else {
+            several.clear();
+            control->layOutInto(context, measurer, several);
+            double bottom = design.top();
+            for (PagePrimitive &primitive : several) {
+                bottom = std::max(bottom, boundsOf(primitive).bottom());
+                out.m_items.push_back(Item{std::move(primitive), nullptr});
+            }
+            height = several.size() == 1 ? boundsOf(out.m_items.back().primitive).height()
+                                         : bottom - design.top();
+        }
+        placed.push_back({first, out.m_items.size(), design.top(), design.bottom(),
+                          std::max(0.0, height - design.height())});
     }
 
-    // Controls below a grown text move down by its growth (and by whatever moved it).
+    // Controls below a grown one move down by its growth (and by whatever moved it).
     double extra = 0;
     if (std::any_of(placed.begin(), placed.end(), [](const Placed &p) { return p.growth > 0; })) {
         std::vector<Placed *> byTop;
@@ -67,11 +85,9 @@ LaidOutBand LaidOutBand::layOut(const ReportBand &band, const ReportContext &con
     }
 
     out.m_height = band.height() + extra;
-    out.m_items.reserve(placed.size());
-    for (Placed &p : placed) {
-        translate(p.item.primitive, QPointF(left, p.shift));
-        out.m_items.push_back(std::move(p.item));
-    }
+    for (const Placed &p : placed)
+        for (size_t i = p.first; i < p.end; ++i)
+            translate(out.m_items[i].primitive, QPointF(left, p.shift));
     return out;
 }
 
@@ -79,7 +95,7 @@ double LaidOutBand::heightOf(const ReportBand &band, const ReportContext &contex
 {
     for (const auto &control : band.controls()) {
         const auto *text = dynamic_cast<const ReportText *>(control.get());
-        if (text && text->grows() && control->isShown(context))
+        if (((text && text->grows()) || control->growsWithContent()) && control->isShown(context))
             return layOut(band, context, measurer, 0).height();
     }
     return band.height();

@@ -22,6 +22,13 @@ ReportAggregate ReportAggregate::maximum(const QString &name, ReportValue expres
     return {name, Kind::Maximum, std::move(expression)};
 }
 
+ReportAggregate ReportAggregate::tally(const QString &name, TallyFactory make)
+{
+    ReportAggregate aggregate(name, Kind::Tally, {});
+    aggregate.m_makeTally = std::move(make);
+    return aggregate;
+}
+
 ReportAggregate &ReportAggregate::resetAfter(const QString &groupName)
 {
     m_resetGroup = groupName;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ReportContext.h"
+#include "ReportTally.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 // A figure worked out over the rows of a report: how many there were, or the sum, smallest or
 // largest of an expression. Every row counts, whether or not a band prints it. The figure starts
@@ -10,7 +13,8 @@
 class ReportAggregate
 {
 public:
-    enum class Kind { Count, Sum, Minimum, Maximum };
+    enum class Kind { Count, Sum, Minimum, Maximum, Tally };
+    using TallyFactory = std::function<std::unique_ptr<ReportTally>()>;
 
     static ReportAggregate count(const QString &name);
     // The expression's null values, and texts that are not numbers, take no part; a date-time
@@ -18,6 +22,9 @@ public:
     static ReportAggregate sum(const QString &name, ReportValue expression);
     static ReportAggregate minimum(const QString &name, ReportValue expression);
     static ReportAggregate maximum(const QString &name, ReportValue expression);
+    // A tally made afresh for every run (and at every restart) and given each row; its value
+    // is read through ReportContext::tally(), not as a number.
+    static ReportAggregate tally(const QString &name, TallyFactory make);
 
     // Restart after this group's footer prints (at each break of the group).
     ReportAggregate &resetAfter(const QString &groupName);
@@ -26,6 +33,7 @@ public:
     Kind kind() const { return m_kind; }
     const ReportValue &expression() const { return m_expression; }
     QString resetGroup() const { return m_resetGroup; }   // empty: never restarts
+    std::unique_ptr<ReportTally> makeTally() const { return m_makeTally ? m_makeTally() : nullptr; }
 
 private:
     ReportAggregate(const QString &name, Kind kind, ReportValue expression);
@@ -34,4 +42,5 @@ private:
     Kind m_kind;
     ReportValue m_expression;
     QString m_resetGroup;
+    TallyFactory m_makeTally;
 };

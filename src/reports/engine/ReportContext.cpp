@@ -53,6 +53,13 @@ QVariant ReportContext::aggregate(const QString &name) const
     return m_aggregates->value(name);
 }
 
+const ReportTally &ReportContext::tallyNamed(const QString &name) const
+{
+    if (!m_aggregates)
+        throw ReportError(QStringLiteral("The report has no aggregate named %1.").arg(name));
+    return m_aggregates->tally(name);
+}
+
 ReportCondition fieldNotNull(const QString &fieldName)
 {
     return [fieldName](const ReportContext &context) { return !context.isNull(fieldName); };

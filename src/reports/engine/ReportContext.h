@@ -8,6 +8,7 @@
 
 class Dataset;
 class Field;
+class ReportTally;
 class RunningAggregates;
 
 // What a band, a control or a group sees while the report prints: the current row of the data,
@@ -33,12 +34,21 @@ public:
 
     // The value of a running aggregate of the definition; an unknown name raises a ReportError.
     QVariant aggregate(const QString &name) const;
+    // The run's tally of that name (see ReportAggregate::tally()), of the type the definition
+    // made it; an unknown name raises a ReportError.
+    template <typename Tally>
+    const Tally &tally(const QString &name) const
+    {
+        return dynamic_cast<const Tally &>(tallyNamed(name));
+    }
 
     int pageNumber() const { return m_page; }   // 1-based: the page being filled
     void setPageNumber(int page) { m_page = page; }
     QDateTime runDateTime() const { return m_runDateTime; }
 
 private:
+    const ReportTally &tallyNamed(const QString &name) const;
+
     Dataset &m_data;
     const RunningAggregates *m_aggregates;
     QDateTime m_runDateTime;

@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <vector>
 
 class TextMeasurer;
 
@@ -28,6 +29,13 @@ public:
 
     // The control as it prints for the current row, in band coordinates.
     virtual PagePrimitive layOut(const ReportContext &context, TextMeasurer &measurer) const = 0;
+    // The control's primitives appended to `out`: layOut() for a control of one primitive; a
+    // chart or a table prints many.
+    virtual void layOutInto(const ReportContext &context, TextMeasurer &measurer,
+                            std::vector<PagePrimitive> &out) const;
+    // Whether what it prints may be taller than its box, pushing down what lies below it (as a
+    // growing text does).
+    virtual bool growsWithContent() const { return false; }
 
 protected:
     explicit ReportControl(const QRectF &rect) : m_rect(rect) {}

@@ -2,6 +2,7 @@
 
 #include "ReportDefinition.h"
 #include "ReportError.h"
+#include "ReportTable.h"
 #include "ReportText.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ struct Columns
 Columns columnsOf(const ReportDefinition &definition)
 {
     Columns columns;
+    if (const ReportTable *table = definition.csvTable()) {
+        columns.captions = table->captions();
+        return columns;
+    }
     if (!definition.csvColumns().empty()) {
         for (const CsvColumn &column : definition.csvColumns()) {
             const ReportControl *control = definition.findControl(column.controlName);
@@ -86,7 +91,17 @@ void ReportCsvRows::print(const ReportBand &band, bool exported)
     if (!band.printsFor(context()))
         return;
     remember(band);
-    if (!exported || &band != &definition().csvLineBand() || m_columns.empty())
+    if (!exported || &band != &definition().csvLineBand())
+        return;
+    if (const ReportTable *table = definition().csvTable()) {
+        for (const ReportTable::Row &row : table->rowsFor(context()))
+            if (row.exported) {
+                m_line(row.cells);
+                ++m_lines;
+            }
+        return;
+    }
+    if (m_columns.empty())
         return;
     QStringList line;
     line.reserve(qsizetype(m_columns.size()));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class ReportTable;
 class ReportText;
 
 // A column of the CSV export: a text control (by name) and the caption of its header cell.
@@ -73,6 +74,10 @@ public:
     // its columns afresh).
     void clearCsvColumns() { m_csvColumns.clear(); }
     const std::vector<CsvColumn> &csvColumns() const { return m_csvColumns; }
+    // The lines come from a table instead: each print of the line band adds the table's exported
+    // rows, under its captions (the columns above are then not used).
+    void setCsvTable(const ReportTable &table) { m_csvTable = &table; }
+    const ReportTable *csvTable() const { return m_csvTable; }
 
     // Every band in print order, children included, for looking controls up.
     std::vector<const ReportBand *> allBands() const;
@@ -95,5 +100,6 @@ private:
     std::vector<ReportAggregate> m_aggregates;
     std::vector<CsvColumn> m_csvColumns;
     const ReportBand *m_csvLineBand = nullptr;   // the detail when not set
+    const ReportTable *m_csvTable = nullptr;
     bool m_detailWhenEmpty = false;
 };

@@ -1,6 +1,7 @@
 #include "ReportLayout.h"
 
 #include "ReportDefinition.h"
+#include "ReportTable.h"
 
 ReportLayout::ReportLayout(const ReportDefinition &definition, Dataset &data,
                            const QDateTime &runDateTime, PageSink &sink, int pageCount)
@@ -65,8 +66,14 @@ void ReportLayout::placeUnit(const ReportBand &band, bool exported, double keepW
                             ? 0
                             : unitHeight(definition().findGroup(band.keepWithFooterOf())->footer()));
     m_flow.placeUnit(std::move(unit), reserve);
-    if (exported && &band == &definition().csvLineBand())
+    if (!exported || &band != &definition().csvLineBand())
+        return;
+    if (const ReportTable *table = definition().csvTable()) {
+        for (const ReportTable::Row &row : table->rowsFor(context()))
+            m_lines += row.exported ? 1 : 0;
+    } else {
         ++m_lines;
+    }
 }
 
 // The height of the band with its children as they would print for the current row.

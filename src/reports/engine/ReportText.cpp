@@ -3,8 +3,6 @@
 #include "ReportValueFormat.h"
 #include "TextMeasurer.h"
 
-#include <cstdio>
-
 ReportText::ReportText(Source source, const QString &text, const QRectF &rect)
     : ReportControlOf<ReportText>(rect), m_source(source), m_text(text)
 {
@@ -134,10 +132,22 @@ QString exportDateTime(const QDateTime &when)
     const QTime t = when.time();
     if (d.year() < 0 || d.year() > 9999)
         return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    char text[20];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                  t.hour(), t.minute(), t.second());
-    return QString::fromLatin1(text, 19);
+    // Written digit by digit: a large export writes millions of them.
+    char16_t text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    text[4] = text[7] = u'-';
+    text[10] = u' ';
+    text[13] = text[16] = u':';
+    return QString(reinterpret_cast<const QChar *>(text), 19);
 }
 
 } // namespace

@@ -31,6 +31,8 @@ void RunningAggregates::Running::restart()
     sum = 0;
     extreme = 0;
     hasValue = false;
+    if (definition->kind() == ReportAggregate::Kind::Tally)
+        tally = definition->makeTally();
 }
 
 RunningAggregates::RunningAggregates(const std::vector<ReportAggregate> &aggregates,
@@ -50,6 +52,7 @@ RunningAggregates::RunningAggregates(const std::vector<ReportAggregate> &aggrega
                                       .arg(a.name(), a.resetGroup()));
         }
         m_running.push_back({&a, group});
+        m_running.back().restart();
     }
 }
 
@@ -57,6 +60,10 @@ void RunningAggregates::addRow(const ReportContext &context)
 {
     for (Running &r : m_running) {
         ++r.count;
+        if (r.tally) {
+            r.tally->add(context);
+            continue;
+        }
         const auto &expression = r.definition->expression();
         if (!expression)
             continue;
@@ -85,20 +92,35 @@ void RunningAggregates::groupEnded(int groupIndex)
             r.restart();
 }
 
+const RunningAggregates::Running &RunningAggregates::running(const QString &name) const
+{
+    for (const Running &r : m_running)
+        if (r.definition->name().compare(name, Qt::CaseInsensitive) == 0)
+            return r;
+    throw ReportError(QStringLiteral("The report has no aggregate named %1.").arg(name));
+}
+
 QVariant RunningAggregates::value(const QString &name) const
 {
-    for (const Running &r : m_running) {
-        if (r.definition->name().compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        switch (r.definition->kind()) {
-        case ReportAggregate::Kind::Count:
-            return QVariant(r.count);
-        case ReportAggregate::Kind::Sum:
-            return QVariant(r.sum);
-        case ReportAggregate::Kind::Minimum:
-        case ReportAggregate::Kind::Maximum:
-            return r.hasValue ? QVariant(r.extreme) : QVariant();
-        }
+    const Running &r = running(name);
+    switch (r.definition->kind()) {
+    case ReportAggregate::Kind::Count:
+        return QVariant(r.count);
+    case ReportAggregate::Kind::Sum:
+        return QVariant(r.sum);
+    case ReportAggregate::Kind::Minimum:
+    case ReportAggregate::Kind::Maximum:
+        return r.hasValue ? QVariant(r.extreme) : QVariant();
+    case ReportAggregate::Kind::Tally:
+        break;
     }
-    throw ReportError(QStringLiteral("The report has no aggregate named %1.").arg(name));
+    return {};
+}
+
+const ReportTally &RunningAggregates::tally(const QString &name) const
+{
+    const Running &r = running(name);
+    if (!r.tally)
+        throw ReportError(QStringLiteral("The aggregate %1 is no tally.").arg(name));
+    return *r.tally;
 }

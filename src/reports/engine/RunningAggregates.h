@@ -22,6 +22,9 @@ public:
     // Count: a whole number. Sum: a number, 0 over no values. Minimum and maximum: a number, or
     // null when no value took part. An unknown name raises a ReportError.
     QVariant value(const QString &name) const;
+    // The run's tally of that name; an unknown name, or an aggregate that is no tally, raises a
+    // ReportError.
+    const ReportTally &tally(const QString &name) const;
 
 private:
     struct Running
@@ -32,7 +35,10 @@ private:
         double sum = 0;
         double extreme = 0;
         bool hasValue = false;
+        std::unique_ptr<ReportTally> tally;   // a tally's own figures
         void restart();
     };
+    const Running &running(const QString &name) const;
+
     std::vector<Running> m_running;
 };

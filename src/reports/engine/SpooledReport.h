@@ -30,6 +30,8 @@ public:
     qint64 rowsRead() const;
 
     int pageCount() const override { return m_spool.pageCount(); }
+    // Bytes the pages laid out so far take on disk.
+    qint64 spooledBytes() const { return m_spool.bytesWritten(); }
     std::shared_ptr<const RenderedPage> pageAt(int index) const override { return m_spool.pageAt(index); }
     const ReportHeading &heading() const override { return m_spool.heading(); }
 
