@@ -32,16 +32,12 @@ public:
     // Empty when every object the table lists starts where it says, else what is wrong.
     QString problem() const { return m_problem; }
 
+    // The page objects in order, from the whole tree of page nodes.
     std::vector<int> pages() const
     {
         std::vector<int> out;
         const QByteArray catalog = object(reference(trailer(), "/Root"));
-        const QByteArray kids = object(reference(catalog, "/Pages"));
-        const QRegularExpression ref(QStringLiteral("(\\d+) 0 R"));
-        const qsizetype open = kids.indexOf("/Kids [");
-        const QByteArray list = kids.mid(open, kids.indexOf(']', open) - open);
-        for (const auto &m : ref.globalMatch(QString::fromLatin1(list)))
-            out.push_back(m.captured(1).toInt());
+        addPages(reference(catalog, "/Pages"), out);
         return out;
     }
 
@@ -130,6 +126,21 @@ public:
     }
 
 private:
+    void addPages(int node, std::vector<int> &out) const
+    {
+        const QByteArray kids = object(node);
+        const QRegularExpression ref(QStringLiteral("(\\d+) 0 R"));
+        const qsizetype open = kids.indexOf("/Kids [");
+        const QByteArray list = kids.mid(open, kids.indexOf(']', open) - open);
+        for (const auto &m : ref.globalMatch(QString::fromLatin1(list))) {
+            const int kid = m.captured(1).toInt();
+            if (object(kid).contains("/Type /Pages"))
+                addPages(kid, out);
+            else
+                out.push_back(kid);
+        }
+    }
+
     QByteArray trailer() const { return m_file.mid(m_file.lastIndexOf("trailer")); }
 
     void readTable()

@@ -44,20 +44,27 @@ public:
         PdfCanvas canvas(*m_resources, paper.height());
         if (page)
             PagePainter::paintPage(canvas, *page);
+        if (m_nodePages == 0)
+            m_node = m_file->reserve();
         const int content = m_file->addStream(canvas.finish());
         const int object = m_file->addObject(
-            "<<\n/Type /Page\n/Parent " + ref(m_pages) + "\n/MediaBox [0 0 " +
+            "<<\n/Type /Page\n/Parent " + ref(m_node) + "\n/MediaBox [0 0 " +
             PdfSyntax::number(paper.width()) + " " + PdfSyntax::number(paper.height()) +
             "]\n/Resources " + ref(m_resourcesObject) + "\n/Contents " + ref(content) + "\n>>");
-        m_kids += ref(object) + (++m_count % 8 ? " " : "\n");
+        m_nodeKids += ref(object) + (++m_nodePages % 8 ? " " : "\n");
+        ++m_count;
+        if (m_nodePages == kPagesPerNode)
+            closeNode();
     }
 
     void finish()
     {
         if (m_count == 0)   // a file of no pages is no PDF: one blank sheet
             addPage(PageGeometry::paperSize(m_heading.layout), nullptr);
+        if (m_nodePages > 0)
+            closeNode();
         m_resources->write(m_resourcesObject);
-        m_file->writeObject(m_pages, "<<\n/Type /Pages\n/Kids [" + m_kids + "]\n/Count " +
+        m_file->writeObject(m_pages, "<<\n/Type /Pages\n/Kids [" + m_nodes + "]\n/Count " +
                                          QByteArray::number(m_count) + "\n>>");
         m_file->writeObject(m_catalog, "<<\n/Type /Catalog\n/Pages " + ref(m_pages) + "\n>>");
         const QDateTime made =
@@ -72,6 +79,20 @@ public:
     }
 
 private:
+    // The pages hang from nodes of so many under the root, so that what is kept of them while
+    // the file is written does not grow with the number of pages.
+    static constexpr int kPagesPerNode = 256;
+
+    void closeNode()
+    {
+        m_file->writeObject(m_node, "<<\n/Type /Pages\n/Parent " + ref(m_pages) + "\n/Kids [" +
+                                        m_nodeKids + "]\n/Count " + QByteArray::number(m_nodePages) +
+                                        "\n>>");
+        m_nodes += ref(m_node) + (++m_nodeCount % 8 ? " " : "\n");
+        m_nodeKids.clear();
+        m_nodePages = 0;
+    }
+
     QSaveFile m_out;   // first: the file writer below is gone before it
     ReportHeading m_heading;
     std::optional<PdfFile> m_file;
@@ -79,8 +100,12 @@ private:
     int m_catalog = 0;
     int m_pages = 0;
     int m_resourcesObject = 0;
-    QByteArray m_kids;
-    int m_count = 0;
+    int m_count = 0;          // pages
+    int m_node = 0;           // the node the pages now go under
+    QByteArray m_nodeKids;    // its pages
+    int m_nodePages = 0;
+    QByteArray m_nodes;       // the nodes written
+    int m_nodeCount = 0;
 };
 
 PdfWriter::PdfWriter(const QString &fileName, const ReportHeading &heading)

@@ -130,19 +130,27 @@ void PdfFile::writeJob(Job &job)
         const qint64 table = m_offset;
         const int size = m_objects + 1;
         m_offsets.resize(size_t(size), -1);
-        QByteArray out = "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
+        write("xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n");
+        // The table goes out a block of entries at a time: a million pages make 40 MB of it.
+        QByteArray block;
+        constexpr int kBlock = 4096;
+        block.reserve(kBlock * 20);
         char entry[21];
         for (int i = 1; i < size; ++i) {
             if (m_offsets[size_t(i)] < 0)
                 m_written = false;   // reserved and never written
             std::snprintf(entry, sizeof entry, "%010lld 00000 n \n",
                           static_cast<long long>(std::max<qint64>(m_offsets[size_t(i)], 0)));
-            out.append(entry, 20);
+            block.append(entry, 20);
+            if (i % kBlock == 0) {
+                write(block);
+                block.resize(0);
+            }
         }
-        out += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Root " +
-               QByteArray::number(job.number) + " 0 R\n/Info " + job.entries + " 0 R\n>>\nstartxref\n" +
-               QByteArray::number(table) + "\n%%EOF\n";
-        write(out);
+        write(block);
+        write("trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Root " +
+              QByteArray::number(job.number) + " 0 R\n/Info " + job.entries + " 0 R\n>>\nstartxref\n" +
+              QByteArray::number(table) + "\n%%EOF\n");
         return;
     }
     }

@@ -7,7 +7,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 class QIODevice;
 
@@ -62,7 +61,7 @@ private:
 
     // Only the writing thread touches these until it has stopped.
     qint64 m_offset = 0;
-    std::vector<qint64> m_offsets;   // by object number; -1 until written
+    std::deque<qint64> m_offsets;    // by object number; -1 until written (grown a block at a time)
     Deflater m_deflater;
     bool m_written = true;
 
