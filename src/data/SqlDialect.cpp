@@ -570,7 +570,7 @@ QString SqlDialect::translate(const QString &jetSql, SqlTarget target)
 {
     const QString native = Translator(jetSql, target).run();
     // SQLite walks the left side of a RIGHT JOIN and scans the right side for each of its rows.
-    return target == SqlTarget::SQLite ? SqlJoinOrder::rightJoinsAsLeft(native) : native;
+    return target == SqlTarget::SQLite ? SqlJoinOrder::forSqlite(native) : native;
 }
 
 QStringList SqlDialect::parameterNames(const QString &jetSql, bool everySpelling)

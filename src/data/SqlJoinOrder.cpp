@@ -1,5 +1,7 @@
 #include "SqlJoinOrder.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -246,6 +248,119 @@ private:
     bool m_sawRight = false;
 };
 
+// ------------------------------------------------------------------ nested groups as a chain
+
+QString unquoted(QString name)
+{
+    if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"')
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return name.toLower();
+}
+
+// The name a table is known by in the statement: its alias, else its name.
+QString aliasOf(const QString &sql, const Node &leaf)
+{
+    static const QRegularExpression last(QStringLiteral("(\"(?:[^\"]|\"\")*\"|[\\w$]+)\\s*$"));
+    const auto m = last.match(sql.mid(leaf.begin, leaf.end - leaf.begin));
+    return m.hasMatch() ? unquoted(m.captured(1)) : QString();
+}
+
+void tablesOf(const QString &sql, const Node &node, QSet<QString> &out)
+{
+    if (!node.isJoin()) {
+        out.insert(aliasOf(sql, node));
+        return;
+    }
+    tablesOf(sql, *node.left, out);
+    tablesOf(sql, *node.right, out);
+}
+
+QSet<QString> tablesOf(const QString &sql, const Node &node)
+{
+    QSet<QString> out;
+    tablesOf(sql, node, out);
+    return out;
+}
+
+// The tables a condition made only of "a.x = b.y" joined by AND compares; nothing for any other
+// condition. Such a condition is never true while either side is null.
+std::optional<QSet<QString>> equalityTables(const QString &condition)
+{
+    static const QString name = QStringLiteral("(\"(?:[^\"]|\"\")*\"|[\\w$]+)");
+    static const QRegularExpression equality(QStringLiteral("^\\s*%1\\s*\\.\\s*%1\\s*=\\s*%1\\s*\\.\\s*%1\\s*$").arg(name));
+    static const QRegularExpression conjunction(QStringLiteral("\\s+AND\\s+"), QRegularExpression::CaseInsensitiveOption);
+    QString text = condition.trimmed();
+    while (text.startsWith(u'(') && text.endsWith(u')') && text.count(u'(') == 1)
+        text = text.mid(1, text.size() - 2).trimmed();
+    if (text.contains(u'(') || text.contains(u'\''))
+        return std::nullopt;
+    QSet<QString> tables;
+    for (const QString &part : text.split(conjunction)) {
+        const auto m = equality.match(part);
+        if (!m.hasMatch())
+            return std::nullopt;
+        tables.insert(unquoted(m.captured(1)));
+        tables.insert(unquoted(m.captured(3)));
+    }
+    return tables;
+}
+
+// A group of LEFT JOINs whose every condition compares a table of its join's left side: when
+// the group's first table has no row, no table of the group has one.
+bool isLeftChain(const QString &sql, const Node &node)
+{
+    if (!node.isJoin())
+        return true;
+    if (node.joinWords != QLatin1String("LEFT JOIN"))
+        return false;
+    const auto compared = equalityTables(node.condition);
+    if (!compared || !compared->intersects(tablesOf(sql, *node.left)))
+        return false;
+    return isLeftChain(sql, *node.left) && isLeftChain(sql, *node.right);
+}
+
+Node &leftmostLeaf(Node &node) { return node.isJoin() ? leftmostLeaf(*node.left) : node; }
+
+// "L LEFT JOIN (A LEFT JOIN B ON c1) ON c2" as "L LEFT JOIN A ON c2 LEFT JOIN B ON c1": the same
+// rows when c2 compares only L's tables and A, and the group is a chain (above); SQLite then
+// finds each table's rows by key where it would otherwise build the whole group first.
+std::unique_ptr<Node> chained(const QString &sql, std::unique_ptr<Node> node, bool &changed)
+{
+    if (!node->isJoin())
+        return node;
+    node->left = chained(sql, std::move(node->left), changed);
+    node->right = chained(sql, std::move(node->right), changed);
+    Node &group = *node->right;
+    if (node->joinWords != QLatin1String("LEFT JOIN") || !group.isJoin() || !isLeftChain(sql, group))
+        return node;
+    const auto compared = equalityTables(node->condition);
+    if (!compared)
+        return node;
+    QSet<QString> allowed = tablesOf(sql, *node->left);
+    allowed.insert(aliasOf(sql, leftmostLeaf(group)));
+    if (!allowed.contains(*compared))
+        return node;
+    // The group's first table becomes "L LEFT JOIN A ON c2"; the group's left spine loses its
+    // parentheses, which now only wrap a left operand.
+    std::unique_ptr<Node> root = std::move(node->right);
+    Node *spine = root.get();
+    while (spine->left->isJoin()) {
+        spine->parenthesised = false;
+        spine = spine->left.get();
+    }
+    spine->parenthesised = false;
+    auto first = std::make_unique<Node>();
+    first->left = std::move(node->left);
+    first->right = std::move(spine->left);
+    first->joinWords = node->joinWords;
+    first->condition = node->condition;
+    first->parenthesised = false;
+    spine->left = std::move(first);
+    root->parenthesised = node->parenthesised;
+    changed = true;
+    return root;
+}
+
 QString written(const QString &sql, const Node &node, bool asRightOperand)
 {
     if (!node.isJoin())
@@ -266,9 +381,9 @@ bool wordIs(const QString &sql, const Token &t, const char *word)
 
 namespace SqlJoinOrder {
 
-QString rightJoinsAsLeft(const QString &sql)
+QString forSqlite(const QString &sql)
 {
-    if (!sql.contains(QLatin1String("RIGHT"), Qt::CaseInsensitive))
+    if (!sql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive))
         return sql;
     const std::vector<Token> t = tokenize(sql);
     // The outermost SELECT ... FROM ... and where the FROM clause ends.
@@ -311,8 +426,12 @@ QString rightJoinsAsLeft(const QString &sql)
     if (star || from == t.size())
         return sql;
     FromParser parser(sql, t, from + 1, end);
-    const std::unique_ptr<Node> tree = parser.parse();
-    if (!tree || !parser.sawRightJoin())
+    std::unique_ptr<Node> tree = parser.parse();
+    if (!tree)
+        return sql;
+    bool changed = parser.sawRightJoin();
+    tree = chained(sql, std::move(tree), changed);
+    if (!changed)
         return sql;
     const qsizetype clauseBegin = t[from + 1].begin;
     const qsizetype clauseEnd = end < t.size() ? t[end].begin : sql.size();
