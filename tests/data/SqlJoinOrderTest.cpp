@@ -7,6 +7,18 @@
 
 namespace {
 
+// The rows of a statement in SQLite's own dialect, five columns joined by "|".
+QStringList rowsOf(Engine &e, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = e.run(sql);
+    while (q.next())
+        out << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                   q.value(2).toString(), q.value(3).toString(),
+                                                   q.value(4).toString());
+    return out;
+}
+
 struct Rewrite
 {
     const char *sql;
@@ -79,19 +91,10 @@ TEST(SqlJoinOrder, ReportJoinGivesTheSameRowsAsWritten)
     const QString native = SqlDialect::translate(jet, SqlTarget::SQLite);
     const QString rewritten = SqlJoinOrder::forSqlite(native);
     ASSERT_FALSE(rewritten.contains(QLatin1String("RIGHT"))) << rewritten.toStdString();
-    auto rows = [&](const QString &sql) {
-        QStringList out;
-        QSqlQuery q = e->run(sql);
-        while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString(), q.value(1).toString(),
-                                                       q.value(2).toString(), q.value(3).toString(),
-                                                       q.value(4).toString());
-        return out;
-    };
     const QStringList expected{"bare||||", "contact without org|||No Org|", "with contact|a1|Acme|Ann Lee|",
                                "with contact|a2|Acme|Ann Lee|"};
-    EXPECT_EQ(rows(native), expected);
-    EXPECT_EQ(rows(rewritten), expected);
+    EXPECT_EQ(rowsOf(*e, native), expected);
+    EXPECT_EQ(rowsOf(*e, rewritten), expected);
 }
 
 // The chain holds the rows of the nested groups it was written from: calls with and without
@@ -121,18 +124,9 @@ TEST(SqlJoinOrder, AChainOfLeftJoinsGivesTheRowsOfTheNestedGroups)
     const QString chain = SqlJoinOrder::forSqlite(nested);
     ASSERT_NE(chain, nested);
     ASSERT_FALSE(chain.contains(QLatin1String("JOIN ("))) << chain.toStdString();
-    auto rows = [&](const QString &sql) {
-        QStringList out;
-        QSqlQuery q = e->run(sql);
-        while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString(), q.value(1).toString(),
-                                                       q.value(2).toString(), q.value(3).toString(),
-                                                       q.value(4).toString());
-        return out;
-    };
     const QStringList expected{"c1|a1|Org|Lee|Acme", "c1|a2||Lee|Acme", "c2|a3|Lee|Org|", "c3||||"};
-    EXPECT_EQ(rows(nested), expected);
-    EXPECT_EQ(rows(chain), expected);
+    EXPECT_EQ(rowsOf(*e, nested), expected);
+    EXPECT_EQ(rowsOf(*e, chain), expected);
 }
 
 } // namespace
