@@ -12,6 +12,7 @@
 #include "PreviewPageView.h"
 #include "ReportDocument.h"
 #include "ReportPreviewDialog.h"
+#include "BenchReport.h"
 #include "ReportRun.h"
 #include "ResidentMemory.h"
 
@@ -26,16 +27,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const BenchArgs args(app.arguments().mid(1));
-    const ReportDispatchEntry *entry = ReportDispatch::find(args.value(QStringLiteral("--name")));
-    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    const QDateTime from = QDateTime::fromString(args.value(QStringLiteral("--from")), format);
-    const QDateTime to = QDateTime::fromString(args.value(QStringLiteral("--to")), format);
-    if (!entry || entry->parameter != ReportParameter::Range || !from.isValid() || !to.isValid()) {
+    const std::optional<BenchReport> report = benchRangeReport(args);
+    if (!report) {
         std::fprintf(stderr, "usage: preview_bench (--database DB --workgroup WG | --server CONNINFO) "
                              "--user NAME --name KEY --from \"YYYY-MM-DD HH:MM:SS\" --to \"...\" "
                              "[--complete]\n(KEY: a date-range report)\n");
         return 2;
     }
+    const ReportDispatchEntry *entry = report->entry;
+    const QDateTime from = report->from;
+    const QDateTime to = report->to;
     try {
         const std::unique_ptr<Engine> engine = openBenchEngine(args);
         // Once, so that the fonts and the window's own resources are not counted as the

@@ -42,17 +42,6 @@ long long heapInUse()
     return static_cast<long long>(m.uordblks + m.hblkhd);
 }
 
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // The bytes a report's pages and CSV rows take on the heap: every vector and every text's own
 // block, counted once however many copies share it.
 class HeapWalk
@@ -266,7 +255,7 @@ int main(int argc, char **argv)
                     mb(heapWithoutReport - heapEnd), mb(heapEnd - heapStart));
         std::printf("resident memory: connected %ld MB, opened %ld MB, rendered %ld MB, "
                     "pdf written %ld MB, peak %ld MB\n",
-                    baseKb / 1024, openKb / 1024, renderKb / 1024, pdfKb / 1024, peakKb() / 1024);
+                    baseKb / 1024, openKb / 1024, renderKb / 1024, pdfKb / 1024, peakResidentKb() / 1024);
     } catch (const DbError &e) {
         std::fprintf(stderr, "report_bench: %s\n", qPrintable(e.message()));
         return 1;
