@@ -198,20 +198,9 @@ void DBGrid::setReadOnly(bool readOnly)
                              : DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
 }
 
-void DBGrid::setDefaultDrawing(bool on)
-{
-    m_defaultDrawing = on;
-    viewport()->update();
-}
-
 bool DBGrid::titlesVisible() const
 {
     return !horizontalHeader()->isHidden();
-}
-
-void DBGrid::setTitlesVisible(bool visible)
-{
-    horizontalHeader()->setVisible(visible);
 }
 
 bool DBGrid::indicatorVisible() const
@@ -268,14 +257,7 @@ void DBGrid::paintCell(QPainter *painter, const QStyleOptionViewItem &option,
                                         ? opt.backgroundBrush
                                         : opt.palette.brush(group, QPalette::Base));
     }
-    if (m_defaultDrawing) {
-        defaultPaint(opt);
-    } else {
-        QStyleOptionViewItem background(opt);
-        background.text.clear();
-        background.features = QStyleOptionViewItem::None;
-        style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, this);
-    }
+    defaultPaint(opt);
     drawCellExtras(painter, opt, index);
     if (DrawColumnCell) {
         painter->save();

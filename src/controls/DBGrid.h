@@ -38,11 +38,7 @@ public:
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
-    // Off: the grid fills the cells' backgrounds and leaves their contents to DrawColumnCell.
-    bool defaultDrawing() const { return m_defaultDrawing; }
-    void setDefaultDrawing(bool on);
     bool titlesVisible() const;
-    void setTitlesVisible(bool visible);
     bool indicatorVisible() const;
     void setIndicatorVisible(bool visible);
     // The title row's height in pixels; 0 takes the style's height for the title font.
@@ -90,7 +86,6 @@ private:
 
     DatasetModel *m_model;
     bool m_readOnly = false;
-    bool m_defaultDrawing = true;
     bool m_following = false;
     bool m_applyingRowHeight = false;
     QStringList m_widthsFor;    // the columns the widths were last worked out for

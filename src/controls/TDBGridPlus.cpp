@@ -163,7 +163,7 @@ void TDBGridPlus::drawCellExtras(QPainter *painter, const QStyleOptionViewItem &
     if (!datasetModel()->dataset() || !f)
         return;
     if (f->type() == FieldType::Memo) {
-        if (m_drawMemo == gedmYes && defaultDrawing())
+        if (m_drawMemo == gedmYes)
             drawMemoCell(painter, option, index.data(DatasetModel::ValueRole).toString());
         return;
     }

@@ -67,12 +67,6 @@ Dataset::Dataset(Engine *engine, QObject *parent) : QObject(parent), m_engine(en
 
 Dataset::~Dataset() = default;
 
-void Dataset::setEngine(Engine *engine)
-{
-    close();
-    m_engine = engine;
-}
-
 // ------------------------------------------------------------------------------------ source
 
 void Dataset::setSql(const QString &jetSql)
@@ -116,8 +110,6 @@ void Dataset::setSavedQueryName(const QString &name)
 
 QString Dataset::updateTable() const
 {
-    if (!m_updateTableSet.isEmpty())
-        return m_updateTableSet;
     if (!m_table.isEmpty())
         return m_table;
     return m_updateTableFound;

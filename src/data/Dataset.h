@@ -57,7 +57,6 @@ public:
     ~Dataset() override;
 
     Engine *engine() const { return m_engine; }
-    void setEngine(Engine *engine);
 
     // --- source: one of a statement, a table or a saved query -----------------------------
     void setSql(const QString &jetSql);
@@ -68,8 +67,7 @@ public:
     void setSortField(const QString &field, bool ascending = true);   // a table sorted on one column
     void setSavedQueryName(const QString &name);
     QString savedQueryName() const { return m_savedQuery; }
-    // The table that post() and remove() write; found from the statement when not set.
-    void setUpdateTable(const QString &table) { m_updateTableSet = table; }
+    // The table that post() and remove() write: the table, or the one found from the statement.
     QString updateTable() const;
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -280,7 +278,6 @@ private:
     QString m_sortField;
     bool m_sortAscending = true;
     QString m_savedQuery;
-    QString m_updateTableSet;
     QString m_updateTableFound;
     QString m_native;                   // the statement of the current open, translated
     Ordering m_ordering;                // of the last statement that gave a large result

@@ -8,9 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -438,8 +436,6 @@ TKELDMainMDIForm::~TKELDMainMDIForm()
 
 void TKELDMainMDIForm::FormCreate()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    m_helpFile = program.absoluteDir().filePath(program.completeBaseName() + QStringLiteral(".hlp"));
     setWindowTitle(QStringLiteral("Vellomar"));
     resize(1024, 720);
     Prompter::setParentWidget(this);

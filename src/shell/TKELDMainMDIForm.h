@@ -125,9 +125,6 @@ public:
     bool InvertGrids() const { return m_invertGrids; }
     void setInvertGrids(bool invert);
 
-    // The program's help file: the program file with the extension ".hlp".
-    QString helpFile() const { return m_helpFile; }
-
     // ---- child windows ----
 
     QPointer<QWidget> CallsActionsForm;    // Calls and Actions (TCallsActionsForm)
@@ -217,5 +214,4 @@ private:
     QPointer<QWidget> m_lastTextFocus;
 
     bool m_invertGrids = false;
-    QString m_helpFile;
 };
