@@ -2,6 +2,7 @@
 
 #include "CallArchive.h"
 #include "DatabaseCheck.h"
+#include "CsvExport.h"
 #include "DbError.h"
 #include "DemoDataGenerator.h"
 #include "Engine.h"
@@ -73,11 +74,9 @@ QString csvField(const QVariant &v)
             text.truncate(19);
     }
     }
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')) {
-        text.replace(u'"', QStringLiteral("\"\""));
-        text = u'"' + text + u'"';
-    }
-    return text;
+    QString field;
+    ReportOutput::appendCsvField(field, text);
+    return field;
 }
 
 // How long an ad-hoc statement may run unless told: long enough for any report-sized query of

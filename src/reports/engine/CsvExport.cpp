@@ -9,9 +9,13 @@
 namespace ReportOutput {
 namespace {
 
+constexpr qsizetype kBufferChars = 1 << 16;
+
+} // namespace
+
 // The field as it goes into a line: in double quotes, its double quotes doubled, when it holds
 // a comma, a double quote, a CR or an LF.
-void appendField(QString &line, const QString &value)
+void appendCsvField(QString &line, const QString &value)
 {
     const bool quote = std::any_of(value.begin(), value.end(), [](QChar c) {
         const char16_t u = c.unicode();
@@ -30,16 +34,12 @@ void appendField(QString &line, const QString &value)
     line += u'"';
 }
 
-constexpr qsizetype kBufferChars = 1 << 16;
-
-} // namespace
-
 void appendCsvLine(QString &out, const QStringList &fields)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += u',';
-        appendField(out, fields[i]);
+        appendCsvField(out, fields[i]);
     }
     out += QStringLiteral("\r\n");
 }

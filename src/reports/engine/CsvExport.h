@@ -16,6 +16,8 @@ namespace ReportOutput {
 // quotes doubled.
 QString csvLine(const QStringList &fields);
 void appendCsvLine(QString &out, const QStringList &fields);
+// One field, quoted as above when it needs to be.
+void appendCsvField(QString &line, const QString &value);
 
 // The CSV export of a report laid out in memory.
 QString csvText(const RenderedReport &report);
