@@ -313,12 +313,12 @@ QStringList rightsOf(QSqlDatabase db, const QString &prefix, const QString &data
         db,
         QStringLiteral("SELECT p.proname || ' owner ' || %1 || ' definer=' || p.prosecdef || "
                        "' ' || p.proconfig::text || ' ' || coalesce((SELECT string_agg(coalesce("
-                       "%2, 'PUBLIC'), ',' ORDER BY 1) FROM aclexplode(p.proacl) a LEFT JOIN "
-                       "pg_roles g ON g.oid = a.grantee WHERE a.grantee <> p.proowner), '') FROM "
-                       "pg_proc p JOIN pg_roles r ON r.oid = p.proowner WHERE p.proname LIKE "
+                       "%2, 'PUBLIC'), ',' ORDER BY coalesce(%2, 'PUBLIC')) FROM aclexplode(p.proacl) a "
+                       "LEFT JOIN pg_roles g ON g.oid = a.grantee WHERE a.grantee <> p.proowner), '') "
+                       "FROM pg_proc p JOIN pg_roles r ON r.oid = p.proowner WHERE p.proname LIKE "
                        "'vellomar\\_%' ORDER BY 1")
             .arg(role, grantee),
-        {prefix, prefix}));
+        {prefix, prefix, prefix}));
     return out;
 }
 
