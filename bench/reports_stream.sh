@@ -45,7 +45,7 @@ if [[ "$design" != SELECT* ]]; then
     exit 2
 fi
 sql="$design
- WHERE tblCall.InputDate >= $(literal "$from") AND tblCall.InputDate <= $(literal "$to") ORDER BY tblOrganization.OrganizationName, tblCall.CallID, tblAction.InputDate"
+ WHERE tblCall.InputDate >= $(literal "$from") AND tblCall.InputDate <= $(literal "$to") ORDER BY tblOrganization.OrganizationName, tblCall.CallID, tblAction.InputDate, tblAction.ActionID"
 
 # Runs a command under /usr/bin/time; prints "SECONDS PEAK_MB".
 timed() {

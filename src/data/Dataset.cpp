@@ -567,7 +567,8 @@ void Dataset::startStream()
 {
     m_releasedBelow = 0;
     m_count = 0;
-    m_stream = m_engine->run(m_native, bindings());
+    const QVariantMap params = bindings();
+    m_stream = m_engine->run(m_engine->streamingStatement(m_native, params), params);
     ++m_statements;
     buildFields(m_engine->describeColumns(*m_stream));
     // The first block, as a block-wise read takes it, so expression columns get their types

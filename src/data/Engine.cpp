@@ -322,3 +322,8 @@ QString Engine::withoutTrailingSemicolon(const QString &nativeSql)
 }
 
 DbError Engine::errorOf(const QSqlQuery &query) const { return describeError(query.lastError()); }
+
+QString Engine::streamingStatement(const QString &nativeSql, const QVariantMap &)
+{
+    return nativeSql;
+}

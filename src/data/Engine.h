@@ -108,6 +108,11 @@ public:
     // The auto-number the last INSERT of this connection was given.
     virtual QVariant lastInsertId(const QSqlQuery &executed) const;
 
+    // The statement, in the engine's dialect, that a forward-only read of `nativeSql` runs: the
+    // same rows in the same order, written so that the first come soonest where the engine
+    // would otherwise sort them all first. May run a statement of its own to decide.
+    virtual QString streamingStatement(const QString &nativeSql, const QVariantMap &params);
+
     // A statement in the engine's dialect, without the semicolon that may end it, so that it can
     // be wrapped or limited.
     static QString withoutTrailingSemicolon(const QString &nativeSql);

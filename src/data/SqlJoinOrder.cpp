@@ -1,7 +1,11 @@
 #include "SqlJoinOrder.h"
 
+#include "SchemaCatalog.h"
+
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -377,6 +381,130 @@ bool wordIs(const QString &sql, const Token &t, const char *word)
            QStringView(sql).mid(t.begin, t.end - t.begin).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+// Where the outermost clauses of a statement start, as token indexes (t.size() when absent).
+struct Clauses
+{
+    size_t select, from, where, order, end;
+    bool star = false;          // a "*" in the select list
+    bool other = false;         // GROUP, HAVING, LIMIT, a compound or a window
+};
+
+Clauses outerClauses(const QString &sql, const std::vector<Token> &t)
+{
+    const size_t none = t.size();
+    Clauses c{none, none, none, none, none};
+    int depth = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind == Token::Other) {
+            const QChar ch = sql[t[i].begin];
+            if (ch == u'(')
+                ++depth;
+            else if (ch == u')')
+                --depth;
+            else if (ch == u'*' && depth == 0 && c.select < none && c.from == none)
+                c.star = true;
+            else if (ch == u';' && depth == 0 && c.end == none)
+                c.end = i;
+            continue;
+        }
+        if (depth != 0 || t[i].kind != Token::Word || c.end != none)
+            continue;
+        if (c.select == none && wordIs(sql, t[i], "SELECT")) {
+            c.select = i;
+        } else if (c.select < none && c.from == none && wordIs(sql, t[i], "FROM")) {
+            c.from = i;
+        } else if (c.from < none) {
+            if (c.where == none && c.order == none && wordIs(sql, t[i], "WHERE"))
+                c.where = i;
+            else if (c.order == none && wordIs(sql, t[i], "ORDER"))
+                c.order = i;
+            else
+                for (const char *word : {"GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW"})
+                    if (wordIs(sql, t[i], word)) {
+                        c.other = true;
+                        if (c.order == none)
+                            c.order = i;   // ends the WHERE clause; the order is not read
+                        break;
+                    }
+        }
+    }
+    // Only blanks and comments may come before SELECT.
+    for (size_t i = 0; i < c.select && i < none; ++i)
+        if (t[i].kind != Token::Space)
+            c.select = none;
+    return c;
+}
+
+QString between(const QString &sql, const std::vector<Token> &t, size_t first, size_t end)
+{
+    const qsizetype b = first < t.size() ? t[first].begin : sql.size();
+    const qsizetype e = end < t.size() ? t[end].begin : sql.size();
+    return sql.mid(b, e - b).trimmed();
+}
+
+// Top-level pieces of a list separated by commas.
+QStringList splitOuter(const QString &text)
+{
+    const std::vector<Token> t = tokenize(text);
+    QStringList out;
+    int depth = 0;
+    qsizetype start = 0;
+    for (const Token &k : t) {
+        if (k.kind != Token::Other)
+            continue;
+        const QChar ch = text[k.begin];
+        if (ch == u'(')
+            ++depth;
+        else if (ch == u')')
+            --depth;
+        else if (ch == u',' && depth == 0) {
+            out << text.mid(start, k.begin - start).trimmed();
+            start = k.end;
+        }
+    }
+    out << text.mid(start).trimmed();
+    return out;
+}
+
+const QString kName = QStringLiteral("(\"(?:[^\"]|\"\")*\"|[A-Za-z_][\\w$]*)");
+
+// "a.b" as {a, b}, unquoted and in lower case; nothing for any other text.
+std::optional<std::pair<QString, QString>> qualifiedColumn(const QString &text)
+{
+    static const QRegularExpression column(QStringLiteral("^\\s*%1\\s*\\.\\s*%1\\s*$").arg(kName));
+    const auto m = column.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::pair{unquoted(m.captured(1)), unquoted(m.captured(2))};
+}
+
+// The leaves of a chain of LEFT JOINs each of whose right operands is one table, in order, with
+// the condition that joins each (none for the first).
+struct Link
+{
+    const Node *leaf;
+    QString condition;
+};
+
+bool chainLinks(const Node &node, std::vector<Link> &out)
+{
+    if (!node.isJoin()) {
+        out.push_back({&node, {}});
+        return true;
+    }
+    if (node.joinWords != QLatin1String("LEFT JOIN") || node.right->isJoin() || !chainLinks(*node.left, out))
+        return false;
+    out.push_back({node.right.get(), node.condition});
+    return true;
+}
+
+QString tableNameOf(const QString &sql, const Node &leaf)
+{
+    static const QRegularExpression first(QStringLiteral("^\\s*%1").arg(kName));
+    const auto m = first.match(sql.mid(leaf.begin, leaf.end - leaf.begin));
+    return m.hasMatch() ? unquoted(m.captured(1)) : QString();
+}
+
 } // namespace
 
 namespace SqlJoinOrder {
@@ -386,46 +514,11 @@ QString forSqlite(const QString &sql)
     if (!sql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive))
         return sql;
     const std::vector<Token> t = tokenize(sql);
-    // The outermost SELECT ... FROM ... and where the FROM clause ends.
-    size_t select = t.size(), from = t.size(), end = t.size();
-    int depth = 0;
-    bool star = false;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i].kind == Token::Other) {
-            const QChar c = sql[t[i].begin];
-            if (c == u'(')
-                ++depth;
-            else if (c == u')')
-                --depth;
-            else if (c == u'*' && depth == 0 && select < t.size() && from == t.size())
-                star = true;
-            else if (c == u';' && depth == 0 && from < t.size() && end == t.size())
-                end = i;
-            continue;
-        }
-        if (depth != 0 || t[i].kind != Token::Word)
-            continue;
-        if (select == t.size() && wordIs(sql, t[i], "SELECT"))
-            select = i;
-        else if (select < t.size() && from == t.size() && wordIs(sql, t[i], "FROM"))
-            from = i;
-        else if (from < t.size() && end == t.size())
-            for (const char *word : {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW"})
-                if (wordIs(sql, t[i], word)) {
-                    end = i;
-                    break;
-                }
-    }
-    if (select != 0 && !(select < t.size() && [&] {
-            for (size_t i = 0; i < select; ++i)
-                if (t[i].kind != Token::Space)
-                    return false;
-            return true;
-        }()))
+    const Clauses c = outerClauses(sql, t);
+    if (c.star || c.select == t.size() || c.from == t.size())
         return sql;
-    if (star || from == t.size())
-        return sql;
-    FromParser parser(sql, t, from + 1, end);
+    const size_t end = std::min({c.where, c.order, c.end});
+    FromParser parser(sql, t, c.from + 1, end);
     std::unique_ptr<Node> tree = parser.parse();
     if (!tree)
         return sql;
@@ -433,11 +526,144 @@ QString forSqlite(const QString &sql)
     tree = chained(sql, std::move(tree), changed);
     if (!changed)
         return sql;
-    const qsizetype clauseBegin = t[from + 1].begin;
+    const qsizetype clauseBegin = t[c.from + 1].begin;
     const qsizetype clauseEnd = end < t.size() ? t[end].begin : sql.size();
     const QString tail = sql.mid(clauseEnd);
     return sql.left(clauseBegin) + u' ' + written(sql, *tree, false) +
            (tail.isEmpty() || tail.front().isSpace() ? QString() : QStringLiteral(" ")) + tail;
+}
+
+std::optional<OrderedArms> orderedArms(const QString &sql)
+{
+    const std::vector<Token> t = tokenize(sql);
+    const Clauses c = outerClauses(sql, t);
+    const size_t none = t.size();
+    if (c.star || c.other || c.select == none || c.from == none || c.order == none)
+        return std::nullopt;
+    const QString selectList = between(sql, t, c.select + 1, c.from);
+    if (selectList.startsWith(QLatin1String("DISTINCT"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const size_t fromEnd = std::min(c.where, c.order);
+    FromParser parser(sql, t, c.from + 1, fromEnd);
+    const std::unique_ptr<Node> tree = parser.parse();
+    std::vector<Link> links;
+    if (!tree || parser.sawRightJoin() || !chainLinks(*tree, links) || links.size() < 2)
+        return std::nullopt;
+    std::vector<QString> aliases;
+    for (const Link &l : links)
+        aliases.push_back(aliasOf(sql, *l.leaf));
+    const auto indexOfAlias = [&](const QString &a) {
+        return size_t(std::find(aliases.begin(), aliases.end(), a) - aliases.begin());
+    };
+
+    // The order: plain columns of the select list, the first one of a joined table.
+    static const QRegularExpression ascending(QStringLiteral("\\s+ASC\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alias(QStringLiteral("^(.*\\S)\\s+AS\\s+%1\\s*$").arg(kName),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QStringList items = splitOuter(selectList);
+    const QString orderText = between(sql, t, c.order, c.end);
+    static const QRegularExpression orderBy(QStringLiteral("^ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const auto orderStart = orderBy.match(orderText);
+    if (!orderStart.hasMatch())
+        return std::nullopt;
+    QStringList outputOrder;
+    std::pair<QString, QString> first;
+    for (QString key : splitOuter(orderText.mid(orderStart.capturedLength()))) {
+        key.remove(ascending);
+        const auto column = qualifiedColumn(key);
+        if (!column)
+            return std::nullopt;
+        if (outputOrder.isEmpty())
+            first = *column;
+        QString output;
+        for (const QString &item : items) {
+            const auto named = alias.match(item);
+            const QString expression = named.hasMatch() ? named.captured(1) : item;
+            if (qualifiedColumn(expression) == column) {
+                output = named.hasMatch() ? named.captured(2) : expression.mid(expression.indexOf(u'.') + 1).trimmed();
+                break;
+            }
+        }
+        if (output.isEmpty())
+            return std::nullopt;
+        outputOrder << output;
+    }
+
+    // The path of joins from the first table to the table of the first key: each compares one
+    // column of the table before it, which refers to the key of its own table, with that key.
+    const size_t target = indexOfAlias(first.first);
+    if (target == 0 || target >= links.size())
+        return std::nullopt;
+    std::vector<size_t> path{target};   // tables from the target back to the first
+    std::vector<QString> referring;     // per step back: the column of the earlier table
+    while (path.back() != 0) {
+        const Link &link = links[path.back()];
+        static const QRegularExpression equality(
+            QStringLiteral("^\\s*%1\\s*\\.\\s*%1\\s*=\\s*%1\\s*\\.\\s*%1\\s*$").arg(kName));
+        const auto m = equality.match(link.condition);
+        if (!m.hasMatch())
+            return std::nullopt;
+        std::pair<QString, QString> mine{unquoted(m.captured(1)), unquoted(m.captured(2))};
+        std::pair<QString, QString> theirs{unquoted(m.captured(3)), unquoted(m.captured(4))};
+        QString theirText = m.captured(3) + u'.' + m.captured(4);
+        if (mine.first != aliases[path.back()]) {
+            std::swap(mine, theirs);
+            theirText = m.captured(1) + u'.' + m.captured(2);
+        }
+        const size_t earlier = indexOfAlias(theirs.first);
+        if (mine.first != aliases[path.back()] || earlier >= path.back())
+            return std::nullopt;
+        const auto referringColumn = SchemaCatalog::findColumn(tableNameOf(sql, *links[earlier].leaf), theirs.second);
+        const QString referred = tableNameOf(sql, *link.leaf) + u'.' + mine.second;
+        if (!referringColumn || !referringColumn->refersTo ||
+            QString::fromLatin1(referringColumn->refersTo).compare(referred, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        referring.push_back(theirText);
+        path.push_back(earlier);
+    }
+
+    const QString head = sql.left(t[c.from].begin).trimmed();
+    const QString where = c.where < none ? between(sql, t, c.where + 1, c.order) : QString();
+    const auto leafText = [&](size_t i) {
+        return sql.mid(links[i].leaf->begin, links[i].leaf->end - links[i].leaf->begin);
+    };
+    // One arm per table of the path: its rows, walked from that table, when the tables after it
+    // have none (the referring column is empty: the foreign keys hold); the last walks the rows
+    // that reach the target, in the order of its index.
+    QStringList arms;
+    for (size_t armLength = 1; armLength <= path.size(); ++armLength) {
+        // path[k] for k >= size - armLength are present, walked from the last of them.
+        const size_t firstPresent = path.size() - armLength;
+        QSet<size_t> placed;
+        for (size_t k = firstPresent; k < path.size(); ++k)
+            placed.insert(path[k]);
+        // From the present table nearest the target back to the first table.
+        QString from = leafText(path[firstPresent]);
+        for (size_t k = firstPresent + 1; k < path.size(); ++k)
+            from += QStringLiteral(" CROSS JOIN ") + leafText(path[k]) + QStringLiteral(" ON ") + links[path[k - 1]].condition;
+        for (size_t i = 1; i < links.size(); ++i)
+            if (!placed.contains(i))
+                from += QStringLiteral(" LEFT JOIN ") + leafText(i) + QStringLiteral(" ON ") + links[i].condition;
+        QStringList conditions;
+        if (!where.isEmpty())
+            conditions << u'(' + where + u')';
+        if (firstPresent > 0)
+            conditions << referring[firstPresent - 1] + QStringLiteral(" IS NULL");
+        arms << head + QStringLiteral("\nFROM ") + from +
+                    (conditions.isEmpty() ? QString() : QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral(" AND ")));
+    }
+    OrderedArms result;
+    result.statement = arms.join(QStringLiteral("\nUNION ALL\n")) + QStringLiteral("\nORDER BY ") + outputOrder.join(QStringLiteral(", "));
+    // Whether the walk pays: the rows of the first table the statement reads.
+    QSet<QString> named;
+    static const QRegularExpression qualifier(QStringLiteral("%1\\s*\\.\\s*%1").arg(kName));
+    for (auto it = qualifier.globalMatch(where); it.hasNext();)
+        named.insert(unquoted(it.next().captured(1)));
+    if (named.isEmpty() || named == QSet<QString>{aliases[0]})
+        result.firstTableRows = QStringLiteral("SELECT count(*) FROM ") + leafText(0) +
+                                (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    return result;
 }
 
 } // namespace SqlJoinOrder

@@ -4,6 +4,7 @@
 #include "SeedData.h"
 #include "SchemaVersion.h"
 #include "SqlExec.h"
+#include "SqlJoinOrder.h"
 #include "SqliteSchema.h"
 #include "SqliteFunctions.h"
 
@@ -501,4 +502,20 @@ QString SqliteEngine::sameValueCondition(const QString &quotedColumn, const QStr
 {
     return QStringLiteral("%1 IS %2%3").arg(quotedColumn, param,
                                             isText ? QStringLiteral(" COLLATE BINARY") : QString());
+}
+
+// A report ordered by organisation walks the organisations' index rather than sorting every
+// row first once its range holds enough calls: the walk reads the whole file (about 5 s on a
+// million calls, where sorting one month's 16,000 takes 0.5 s), the sort grows with the range
+// (30 s for the million) and gives nothing until it ends.
+QString SqliteEngine::streamingStatement(const QString &nativeSql, const QVariantMap &params)
+{
+    constexpr qint64 kWalkFromRows = 50000;
+    const auto arms = SqlJoinOrder::orderedArms(nativeSql);
+    if (!arms || arms->firstTableRows.isEmpty())
+        return nativeSql;
+    QSqlQuery count = run(arms->firstTableRows, params);
+    const bool large = count.next() && count.value(0).toLongLong() > kWalkFromRows;
+    count.finish();
+    return large ? arms->statement : nativeSql;
 }

@@ -23,6 +23,7 @@ public:
     QVariant toEngine(const QVariant &value) const override;
 
     std::vector<ColumnInfo> describeColumns(const QSqlQuery &executed) const override;
+    QString streamingStatement(const QString &nativeSql, const QVariantMap &params) override;
     QString sameValueCondition(const QString &quotedColumn, const QString &param,
                                bool isText) const override;
 

@@ -54,7 +54,7 @@ const std::vector<ReportDispatchEntry> &table()
          QStringLiteral(" ORDER BY [tblPerson_1].[LastName], tblCall.DueDate")},
         {QStringLiteral("CallsActions"), QStringLiteral("TQRCallsActions"), {}, P::Range, where,
          QStringLiteral("ORDER BY tblOrganization.OrganizationName, tblCall.CallID, "
-                        "tblAction.InputDate")},
+                        "tblAction.InputDate, tblAction.ActionID")},
         {QStringLiteral("OverallCallStatistics"), QStringLiteral("TQROverallCallStats"), {},
          P::Range, where, byInputDate},
         {QStringLiteral("CallStatisticsByMonth"), QStringLiteral("TQRMonthlyCallStats"), {},

@@ -1,8 +1,10 @@
+#include "DemoDataGenerator.h"
 #include "SqlDialect.h"
 #include "SqlJoinOrder.h"
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
@@ -129,4 +131,131 @@ TEST(SqlJoinOrder, AChainOfLeftJoinsGivesTheRowsOfTheNestedGroups)
     EXPECT_EQ(rowsOf(*e, chain), expected);
 }
 
+// Every column of every row, in the order the statement gives them.
+QStringList allColumnsOf(Engine &e, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = e.run(sql);
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        out << values.join(u'|');
+    }
+    return out;
+}
+
+// Calls with their contact, organisation and actions, ordered by organisation as the calls and
+// actions report is, in SQLite's dialect.
+QString callsByOrganisation(const QString &where)
+{
+    return SqlDialect::translate(
+        QStringLiteral(
+            "SELECT tblAction.ActionID, tblAction.Notes AS ActionNotes, tblAction.InputDate AS ActionInputDate, "
+            "tblCall.CallID, tblCall.Notes, [tblPerson].[FirstName] + ' ' + [tblPerson].[LastName] AS ContactName, "
+            "tblOrganization.OrganizationName, tblValuesList.Description AS Method "
+            "FROM tblValuesList RIGHT JOIN ((tblOrganization RIGHT JOIN tblPerson ON tblOrganization.OrgID = tblPerson.OrgID) "
+            "RIGHT JOIN (tblCall LEFT JOIN tblAction ON tblCall.CallID = tblAction.CallID) "
+            "ON tblPerson.PersonID = tblCall.ContactID) ON tblValuesList.ValueID = tblCall.MethodID ") +
+            where +
+            QStringLiteral(" ORDER BY tblOrganization.OrganizationName, tblCall.CallID, tblAction.InputDate, tblAction.ActionID"),
+        SqlTarget::SQLite);
+}
+
 } // namespace
+
+// On a generated file with calls of every kind (no contact, a contact without an organisation,
+// organisations whose names differ only in case, calls without actions, actions of equal time)
+// the arms give the rows of the sorted statement, in its order.
+TEST(SqlJoinOrder, OrderedArmsGiveTheRowsOfTheSortInItsOrder)
+{
+    TestDatabase db;
+    auto e = db.open();
+    DemoDataOptions o;
+    o.orgs = 15;
+    o.people = 40;
+    o.calls = 300;
+    o.actionsPerCall = 2;
+    o.seed = 11;
+    o.until = QDate(2026, 6, 30);
+    const DemoDataSummary made = DemoDataGenerator::generate(*e, o);
+    ASSERT_EQ(made.calls, 300);
+    for (const char *sql : {
+             "INSERT INTO tblOrganization (OrganizationName) VALUES ('acme widgets')",
+             "INSERT INTO tblOrganization (OrganizationName) VALUES ('ACME WIDGETS')",
+             "INSERT INTO tblOrganization (OrganizationName) VALUES (NULL)",
+             "INSERT INTO tblPerson (OrgID, FirstName, LastName) VALUES (NULL, 'No', 'Org')",
+             "INSERT INTO tblPerson (OrgID, FirstName, LastName) "
+             "SELECT OrgID, 'Ann', 'Case' FROM tblOrganization WHERE OrganizationName = 'acme widgets' OR OrganizationName IS NULL",
+             "INSERT INTO tblCall (ContactID, Notes, InputDate) "
+             "SELECT PersonID, 'extra ' || LastName, '2025-01-01 10:00:00.000' FROM tblPerson WHERE LastName IN ('Org', 'Case')",
+             "INSERT INTO tblCall (ContactID, Notes, InputDate) VALUES (NULL, 'no contact', '2025-02-01 10:00:00.000')",
+             "INSERT INTO tblAction (CallID, Notes, InputDate) "
+             "SELECT CallID, 'same time ' || n.n, '2025-03-01 09:00:00.000' FROM tblCall, "
+             "(SELECT 1 AS n UNION ALL SELECT 2) AS n WHERE tblCall.Notes LIKE 'extra %'",
+         })
+        e->run(QString::fromLatin1(sql));
+    for (const QString where : {QString(), QStringLiteral("WHERE tblCall.InputDate >= #01-01-2025 00:00:00#")}) {
+        const QString sorted = callsByOrganisation(where);
+        const auto arms = SqlJoinOrder::orderedArms(sorted);
+        ASSERT_TRUE(arms) << sorted.toStdString();
+        EXPECT_TRUE(arms->statement.contains(QLatin1String("UNION ALL")));
+        const QStringList expected = allColumnsOf(*e, sorted);
+        ASSERT_GT(expected.size(), 150);
+        EXPECT_EQ(allColumnsOf(*e, arms->statement), expected) << where.toStdString();
+        // The first table's rows in range, to choose between the two.
+        QSqlQuery count = e->run(arms->firstTableRows);
+        ASSERT_TRUE(count.next());
+        QSqlQuery calls = e->run(QStringLiteral("SELECT count(*) FROM tblCall ") +
+                                 SqlDialect::translate(where, SqlTarget::SQLite));
+        ASSERT_TRUE(calls.next());
+        EXPECT_EQ(count.value(0).toInt(), calls.value(0).toInt());
+    }
+}
+
+// Statements the arms would not give in the same order, or whose rows they might not all
+// hold, are left alone.
+TEST(SqlJoinOrder, OrderedArmsOnlyForAnOrderReachedByForeignKeys)
+{
+    const char *const from =
+        " FROM tblCall LEFT JOIN tblPerson ON tblPerson.PersonID = tblCall.ContactID"
+        " LEFT JOIN tblOrganization ON tblOrganization.OrgID = tblPerson.OrgID ";
+    const struct
+    {
+        const char *select, *rest;
+        bool arms;
+    } cases[] = {
+        {"SELECT tblCall.CallID, tblOrganization.OrganizationName", "ORDER BY tblOrganization.OrganizationName, tblCall.CallID", true},
+        {"SELECT tblCall.CallID, tblPerson.LastName AS Contact", "ORDER BY tblPerson.LastName ASC", true},
+        {"SELECT tblCall.CallID, tblOrganization.OrganizationName", "ORDER BY tblCall.CallID", false},
+        {"SELECT tblCall.CallID", "ORDER BY tblOrganization.OrganizationName", false},
+        {"SELECT tblCall.CallID, tblOrganization.OrganizationName", "ORDER BY tblOrganization.OrganizationName DESC", false},
+        {"SELECT DISTINCT tblCall.CallID, tblOrganization.OrganizationName", "ORDER BY tblOrganization.OrganizationName", false},
+        {"SELECT count(*), tblOrganization.OrganizationName", "GROUP BY tblOrganization.OrganizationName ORDER BY tblOrganization.OrganizationName", false},
+        {"SELECT tblCall.CallID, tblOrganization.OrganizationName", "ORDER BY tblOrganization.OrganizationName LIMIT 5", false},
+        {"SELECT *", "ORDER BY tblOrganization.OrganizationName", false},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QString::fromLatin1(c.select) + QString::fromLatin1(from) + QString::fromLatin1(c.rest);
+        EXPECT_EQ(SqlJoinOrder::orderedArms(sql).has_value(), c.arms) << sql.toStdString();
+    }
+    // A join on a column that is not a foreign key to the next table, or not a LEFT JOIN.
+    for (const char *sql : {
+             "SELECT tblCall.CallID, tblOrganization.OrganizationName FROM tblCall LEFT JOIN tblPerson "
+             "ON tblPerson.PersonID = tblCall.ContactID LEFT JOIN tblOrganization ON tblOrganization.OrgID = tblPerson.PersonTypeID "
+             "ORDER BY tblOrganization.OrganizationName",
+             "SELECT tblCall.CallID, tblOrganization.OrganizationName FROM tblCall LEFT JOIN tblPerson "
+             "ON tblPerson.PersonID = tblCall.ContactID JOIN tblOrganization ON tblOrganization.OrgID = tblPerson.OrgID "
+             "ORDER BY tblOrganization.OrganizationName",
+             "SELECT tblCall.CallID, tblOrganization.OrganizationName FROM tblCall LEFT JOIN tblPerson "
+             "ON tblPerson.PersonID = tblCall.ContactID AND tblPerson.LastName = 'x' LEFT JOIN tblOrganization "
+             "ON tblOrganization.OrgID = tblPerson.OrgID ORDER BY tblOrganization.OrganizationName",
+         })
+        EXPECT_FALSE(SqlJoinOrder::orderedArms(QString::fromLatin1(sql))) << sql;
+    // A WHERE clause on a joined table: the arms hold, the count of the first table would not.
+    const auto joinedWhere = SqlJoinOrder::orderedArms(
+        QStringLiteral("SELECT tblCall.CallID, tblOrganization.OrganizationName") + QString::fromLatin1(from) +
+        QStringLiteral("WHERE tblPerson.LastName = 'x' ORDER BY tblOrganization.OrganizationName"));
+    ASSERT_TRUE(joinedWhere);
+    EXPECT_TRUE(joinedWhere->firstTableRows.isEmpty());
+}

@@ -67,7 +67,8 @@ TEST(ReportDispatch, RangeClauseIsSixPiecesWithTheLiteralsBlanks)
     EXPECT_EQ(ReportDispatch::clause(*entry, ReportRunParameters::range(kFrom, kTo)),
               QStringLiteral(" WHERE tblCall.InputDate >=  #01-05-2004 00:01:00#  AND "
                              "tblCall.InputDate <=  #01-31-2004 23:59:00#  ORDER BY "
-                             "tblOrganization.OrganizationName, tblCall.CallID, tblAction.InputDate"));
+                             "tblOrganization.OrganizationName, tblCall.CallID, tblAction.InputDate, "
+                             "tblAction.ActionID"));
 }
 
 TEST(ReportDispatch, EveryKeyBuildsItsOwnClause)
