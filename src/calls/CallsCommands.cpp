@@ -9,6 +9,7 @@
 #include "TDBDateTimePanel.h"
 #include "TCallsActionsForm.h"
 #include "TKELDStatusBar.h"
+#include "TSearchAllCallsForm.h"
 #include "TUrgencyForm.h"
 #include "VellomarProgram.h"
 
@@ -138,6 +139,14 @@ void ActionsZoomViewExecute(const CallsContext &ctx)
     });
 }
 
+void SearchAllCallsExecute(const CallsContext &ctx)
+{
+    QWidget *window = ctx.main.showSingleInstance(
+        ctx.main.SearchAllCallsForm, [&ctx]() -> QWidget * { return new TSearchAllCallsForm(ctx); });
+    if (auto *search = qobject_cast<TSearchAllCallsForm *>(window))
+        search->focusSearchBox();
+}
+
 std::span<const Command> commands()
 {
     static const Command table[] = {
@@ -152,6 +161,7 @@ std::span<const Command> commands()
          }},
         {"UrgencyFormOpen", [](const CallsContext &ctx) { UrgencyFormOpenExecute(ctx.main, ctx.dm); }},
         {"FindCallByCallID", [](const CallsContext &ctx) { NavigationCommands::FindCallByCallID(ctx.dm); }},
+        {"SearchAllCalls", SearchAllCallsExecute},
     };
     return table;
 }

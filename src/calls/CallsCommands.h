@@ -8,7 +8,7 @@ struct CallsContext;
 class VellomarProgram;
 
 // The main window's commands of the calls and actions windows: open the browser, add and view
-// calls and actions, refresh, find a call by its number, the urgency levels.
+// calls and actions, refresh, find a call by its number or search all calls, the urgency levels.
 namespace CallsCommands {
 
 // "Calls && Actions": brings the browser to the front, or opens it.
@@ -20,6 +20,8 @@ void ActionsAddNewExecute(const CallsContext &ctx);
 // "Zoom Calls" / "Zoom Actions": the current call or action, read only.
 void CallsZoomViewExecute(const CallsContext &ctx);
 void ActionsZoomViewExecute(const CallsContext &ctx);
+// "Search All Calls": brings the search window to the front with its box ready, or opens it.
+void SearchAllCallsExecute(const CallsContext &ctx);
 
 // The main window's commands these give their work to, by command name.
 struct Command

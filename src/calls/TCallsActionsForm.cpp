@@ -403,6 +403,16 @@ bool TCallsActionsForm::allOrgs() const
     return AllOrgsCheckBox->isChecked();
 }
 
+void TCallsActionsForm::setShowCompleted(bool show)
+{
+    ShowCompletedCheckBox->setChecked(show);
+}
+
+void TCallsActionsForm::setAllOrgs(bool all)
+{
+    AllOrgsCheckBox->setChecked(all);
+}
+
 void TCallsActionsForm::boxesChanged()
 {
     holdAddCommands();

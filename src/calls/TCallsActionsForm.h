@@ -70,6 +70,9 @@ public:
 
     bool showCompleted() const;
     bool allOrgs() const;
+    // Ticks or clears the box as a click would: the lists are built again when it changes.
+    void setShowCompleted(bool show);
+    void setAllOrgs(bool all);
 
     // Re-states and re-opens the calls and then the actions, by the two boxes; the hourglass
     // shows meanwhile. An engine error goes on to the caller and leaves the lists as the

@@ -1,5 +1,7 @@
 #include "DatabaseCheck.h"
 
+#include "CallSearchIndex.h"
+
 #include "Engine.h"
 #include "SchemaVersion.h"
 #include "SeedData.h"
@@ -114,6 +116,7 @@ QStringList problems(Engine &engine)
     if (engine.target() == SqlTarget::SQLite)
         fileChecks(engine, out);
     programRules(engine, out);
+    out << CallSearchIndex::problems(engine);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "PostgresSchema.h"
 
+#include "CallSearchIndex.h"
+
 #include "DbError.h"
 #include "Permissions.h"
 #include "PgConnection.h"
@@ -642,6 +644,37 @@ void addAdministrator(const QSqlDatabase &db, const QString &prefix, const QStri
     }
 }
 
+// The search of all calls: its index in this database, written only by the installation's
+// indexer role through the triggers of the tables it indexes, read by every user.
+void installSearchIndex(const QSqlDatabase &db, const QString &prefix)
+{
+    const QString indexerRole = prefix + QStringLiteral(":indexer");
+    const QString indexer = quoteIdentifier(indexerRole);
+    if (!roleExists(db, indexerRole))
+        PgConnection::run(db, QStringLiteral("CREATE ROLE %1").arg(indexer));
+    PgConnection::run(db, QStringLiteral("ALTER ROLE %1 NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                         "NOREPLICATION NOBYPASSRLS").arg(indexer));
+    PgConnection::run(db, QStringLiteral("COMMENT ON ROLE %1 IS %2")
+                              .arg(indexer, SqlDialect::quoteString(QStringLiteral(
+                                                "Vellomar: keeps the index of the calls' words "
+                                                "current; nobody logs in as it"))));
+    const QString schema = quoteIdentifier(currentSchema(db));
+    QSqlQuery there = PgConnection::run(db, QStringLiteral("SELECT to_regclass('tblcallsearch') IS NOT NULL"));
+    const bool made = there.next() && there.value(0).toBool();
+    there.finish();
+    if (!made) {
+        PgConnection::run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS unaccent"));
+        for (const QString &statement : CallSearchIndex::postgresStatements(schema))
+            PgConnection::run(db, statement);
+    }
+    for (const QString &statement : CallSearchIndex::postgresGrants(
+             schema, indexer, adminGroupRoles(prefix).join(QStringLiteral(", ")),
+             quoteIdentifier(PostgresRoles::markerRole(prefix))))
+        PgConnection::run(db, statement);
+    if (!made)
+        PgConnection::run(db, CallSearchIndex::postgresFill(schema));
+}
+
 // A connection of its own, as the connection string says.
 struct ScopedConnection : SqlExec::OwnConnection {
     ScopedConnection(const PgConnection::Settings &settings, const char *purpose)
@@ -803,14 +836,18 @@ std::pair<int, int> upgrade(const ConnectionInfo &info)
     // layout down. The third gives the installation its marker, manager and management
     // functions, takes in the roles an older Vellomar made, and moves reading to the marker.
     // The fourth adds Call Trends to the Reports list.
+    // The fifth adds the index of the search of all calls.
     requireSuperuser(db, "The upgrade");
+    const QString prefix = installedPrefix(db, database);
     if (from < 3) {
-        const QString prefix = installedPrefix(db, database);
         installRoles(db, prefix, true);
         revokeGroupReading(db, prefix);
         lockOutFormerNoPassword(db, prefix);
     }
-    PgConnection::run(db, SeedData::addCallTrendsReportSql());
+    if (from < 4)
+        PgConnection::run(db, SeedData::addCallTrendsReportSql());
+    if (from < 5)
+        installSearchIndex(db, prefix);
     writeVersion(db);
     transaction.commit();
     return {from, SchemaVersion::kCurrent};
@@ -901,6 +938,7 @@ void create(const ConnectionInfo &info, const QString &adminName, const QString 
             createSavedQuery(db, saved);
         insertSeedRows(db);
         installRoles(db, prefix, false);
+        installSearchIndex(db, prefix);
         addAdministrator(db, prefix, adminName, adminPassword);
         writeVersion(db);
         transaction.commit();

@@ -11,8 +11,8 @@ namespace SchemaVersion
 
 // 1: the first layout. 2: a database file's columns refuse values of another kind. 3: on a
 // server, users and groups are managed through the installation's own functions. 4: the Reports
-// list has Call Trends.
-inline constexpr int kCurrent = 4;
+// list has Call Trends. 5: the search of all calls has its index, kept current by the database.
+inline constexpr int kCurrent = 5;
 
 // Throws DbError when a database of that layout cannot be used in that mode: a newer one not
 // at all (its rules are not known here), one older than `oldestWritable` (the oldest layout the

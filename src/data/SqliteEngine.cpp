@@ -1,5 +1,6 @@
 #include "SqliteEngine.h"
 
+#include "CallSearchIndex.h"
 #include "FileSharing.h"
 #include "SeedData.h"
 #include "SchemaVersion.h"
@@ -184,6 +185,8 @@ void SqliteEngine::doOpen(const ConnectionInfo &info, const QString &user, const
         setSchemaVersion(version);
         if (mode == Mode::ReadWriteShared)
             shareFrom(db, path);
+        // The engine's own tables (the search index's) take no statements but the engine's.
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_set_authorizer(handle, &SqliteEngine::authorize, this);
     } catch (...) {
         SqlExec::removeConnection(name);
@@ -377,7 +380,7 @@ int SqliteEngine::pastDeadline(void *self)
 }
 
 int SqliteEngine::authorize(void *selfPtr, int action, const char *a1, const char *a2,
-                            const char *, const char *)
+                            const char *, const char *trigger)
 {
     auto *self = static_cast<SqliteEngine *>(selfPtr);
     const bool admin = self->m_access == Permissions::Access::Admins;
@@ -392,6 +395,20 @@ int SqliteEngine::authorize(void *selfPtr, int action, const char *a1, const cha
         const QString table = QString::fromUtf8(a1);
         if (Permissions::mayWrite(self->m_access, table))
             return SQLITE_OK;
+        // Asked while the engine connects the search index for a statement; no statement of a
+        // user changes the schema table (the design commands are refused below, and the
+        // connection is defensive).
+        if (table == QLatin1String("sqlite_master") && !trigger)
+            return SQLITE_OK;
+        // The search index changes with the rows it indexes, through their triggers, for
+        // whoever may change one of those; the engine then writes the tables behind it, which
+        // no statement of a user's reaches (the connection is defensive).
+        const bool index = table.compare(QLatin1String(CallSearchIndex::kTable), Qt::CaseInsensitive) == 0;
+        if ((index && trigger) ||
+            (!index && table.startsWith(QLatin1String(CallSearchIndex::kTable), Qt::CaseInsensitive)))
+            for (const char *indexed : {"tblCall", "tblAction", "tblOrganization", "tblPerson"})
+                if (Permissions::mayWrite(self->m_access, QLatin1String(indexed)))
+                    return SQLITE_OK;
         return refuse(QStringLiteral("the user '%1' (%2) may not change the table '%3'")
                           .arg(self->userName(), Permissions::describe(self->m_access), table));
     }

@@ -1,5 +1,8 @@
 #include "SqliteFunctions.h"
 
+#include "SearchWords.h"
+#include "Utf8.h"
+
 #include <QChar>
 #include <sqlite3.h>
 
@@ -12,33 +15,7 @@
 namespace SqliteFunctions {
 namespace {
 
-// Reads one code point of UTF-8 at p (< end) and advances p. Malformed bytes read as themselves.
-inline char32_t readUtf8(const unsigned char *&p, const unsigned char *end)
-{
-    const unsigned char c = *p++;
-    if (c < 0x80)
-        return c;
-    int extra = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return c;
-    }
-    for (int k = 0; k < extra; ++k) {
-        if (p >= end || (*p & 0xC0) != 0x80)
-            return 0xFFFD;
-        cp = (cp << 6) | (*p++ & 0x3F);
-    }
-    return cp;
-}
+using Utf8::readUtf8;
 
 inline char32_t fold(char32_t cp)
 {
@@ -220,6 +197,40 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, matchCompiled(*compiled, text, sqlite3_value_bytes(argv[1])));
 }
 
+// The tokenizer of the calls' search index: the program's own words (SearchWords).
+int createTokenizer(void *, const char **, int, Fts5Tokenizer **out)
+{
+    static char instance;
+    *out = reinterpret_cast<Fts5Tokenizer *>(&instance);
+    return SQLITE_OK;
+}
+
+void deleteTokenizer(Fts5Tokenizer *) {}
+
+int tokenize(Fts5Tokenizer *, void *ctx, int, const char *text, int length,
+             int (*token)(void *, int, const char *, int, int, int))
+{
+    int rc = SQLITE_OK;
+    SearchWords::forEach(std::string_view(text, size_t(std::max(length, 0))),
+                         [&](const std::string &folded, int begin, int end) {
+                             rc = token(ctx, 0, folded.data(), int(folded.size()), begin, end);
+                             return rc == SQLITE_OK;
+                         });
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+fts5_api *ftsApi(sqlite3 *db)
+{
+    fts5_api *api = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return api;
+}
+
 } // namespace
 
 int compareNoCase(const char *a, int lenA, const char *b, int lenB)
@@ -252,6 +263,10 @@ void registerOn(sqlite3 *db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    if (fts5_api *api = ftsApi(db)) {
+        static fts5_tokenizer words{createTokenizer, deleteTokenizer, tokenize};
+        api->xCreateTokenizer(api, kSearchTokenizer, nullptr, &words, nullptr);
+    }
 }
 
 } // namespace SqliteFunctions

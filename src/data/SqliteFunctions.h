@@ -5,10 +5,12 @@ struct sqlite3;
 // Text comparison the way the help desk expects it: without regard to letter case, for every
 // alphabet ('ÅSA' = 'åsa'). Registers on one SQLite connection the collation UNICODE_NOCASE
 // (declared on every text column) and a like() of the same rules, which replaces SQLite's
-// ASCII-only one.
+// ASCII-only one. Also the tokenizer of the full-text index of calls, which reads words as the
+// search does (SearchWords).
 namespace SqliteFunctions {
 
 inline constexpr const char *kCollation = "UNICODE_NOCASE";
+inline constexpr const char *kSearchTokenizer = "vellomar_words";
 
 void registerOn(sqlite3 *db);
 

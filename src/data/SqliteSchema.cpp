@@ -1,6 +1,7 @@
 #include "SqliteSchema.h"
 
 #include "DbError.h"
+#include "CallSearchIndex.h"
 #include "SchemaVersion.h"
 #include "SeedData.h"
 #include "SqlExec.h"
@@ -226,6 +227,12 @@ std::pair<int, int> upgradeOpen(const QSqlDatabase &db, const QString &path)
         addTypeRules(db);
     if (from < 4)
         SqlExec::run(db, SeedData::addCallTrendsReportSql());
+    if (from < 5 && !SqlExec::run(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = '%1'")
+                                          .arg(QLatin1String(CallSearchIndex::kTable))).next()) {
+        for (const QString &statement : CallSearchIndex::sqliteStatements())
+            SqlExec::run(db, statement);
+        SqlExec::run(db, CallSearchIndex::sqliteFill());
+    }
     QSqlQuery sound = SqlExec::run(db, QStringLiteral("PRAGMA quick_check"));
     if (!sound.next() || sound.value(0).toString() != QLatin1String("ok"))
         throw DbError(QStringLiteral("The upgraded file did not pass the engine's check (%1); "
@@ -287,6 +294,7 @@ QStringList statements()
         }
     }
     out << deleteGuards();
+    out << CallSearchIndex::sqliteStatements();
     out << QStringLiteral("CREATE TABLE \"%1\" (QueryName TEXT PRIMARY KEY COLLATE NOCASE, "
                           "SqlText TEXT NOT NULL)").arg(QLatin1String(kSavedQueryTable));
     return out;

@@ -71,6 +71,8 @@ constexpr CommandRow kMainCommands[] = {
     {"ChangePasswordAction", "Change Password", "", "", true},
     {"ViewArchiveAction", "View Archive", "View an archive", "", true},
     {"ReOpenMainDBAction", "Open Live Data", "", "", false},
+    // Ctrl+F finds within a window; with Shift it searches every call.
+    {"SearchAllCalls", "Search All Calls", "Search All Calls by their Words", "Ctrl+Shift+F", true},
 };
 
 // ValuesActionList: small "..." buttons beside lookup fields, each opening the Values List
@@ -271,6 +273,11 @@ QIcon drawIcon(const QString &name)
         p.setPen(QColor(40, 40, 40));
         p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("#"));
         drawMagnifier(p, QPointF(13, 13), 4.5);
+    } else if (name == QLatin1String("SearchAllCalls")) {
+        drawPage(p, QRectF(2.5, 1.5, 12, 15));
+        drawPage(p, QRectF(5.5, 4.5, 12, 15));
+        drawTextLines(p, QRectF(5.5, 4.5, 12, 15), 3);
+        drawMagnifier(p, QPointF(15, 14), 4.5);
     } else if (name == QLatin1String("RefreshAll")) {
         p.setPen(pen(QColor(20, 130, 40), 2.5));
         p.setBrush(Qt::NoBrush);
@@ -680,7 +687,7 @@ void TKELDMainMDIForm::createMenus()
     edit->addActions({a("EditCut1"), a("EditCopy1"), a("EditPaste1")});
 
     QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
-    tools->addAction(a("Find1"));
+    tools->addActions({a("Find1"), a("SearchAllCalls")});
     tools->addSeparator();
     QMenu *options = tools->addMenu(QStringLiteral("Options..."));
     options->addActions({a("InvertSelectedGridRowAction"), a("ChangePasswordAction"), a("ValuesList1"),
@@ -776,6 +783,7 @@ void TKELDMainMDIForm::createToolBar()
     add("ListReports");
     m_toolBar->addSeparator();
     add("Find1");
+    add("SearchAllCalls");
     m_toolBar->addSeparator();
     add("QuickHelp");
     add("HelpContents1");
@@ -892,8 +900,9 @@ void TKELDMainMDIForm::ReleaseChildWindows()
         outer->deleteLater();
     };
     QPointer<QWidget> *const ordered[] = {&CallForm, &ActionsForm, &CallsActionsForm, &PeopleForm,
-                                          &OrgForm, &LiveCallsByUserForm, &ReportsListForm, &FindForm,
-                                          &UrgencyForm, &ValuesListForm, &OptionsForm};
+                                          &OrgForm, &LiveCallsByUserForm, &SearchAllCallsForm,
+                                          &ReportsListForm, &FindForm, &UrgencyForm,
+                                          &ValuesListForm, &OptionsForm};
     for (QPointer<QWidget> *ref : ordered) {
         if (*ref)
             release(*ref);

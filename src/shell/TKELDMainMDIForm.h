@@ -137,6 +137,7 @@ public:
     QPointer<QWidget> FindForm;            // Find (TFindForm)
     QPointer<QWidget> UrgencyForm;         // Urgency Values (TUrgencyForm)
     QPointer<QWidget> LiveCallsByUserForm; // the newest Live Calls By Owner window
+    QPointer<QWidget> SearchAllCallsForm;  // Search All Calls (TSearchAllCallsForm)
     QPointer<QWidget> OptionsForm;         // the Options window while it is shown
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
@@ -150,8 +151,8 @@ public:
     QWidget *showSingleInstance(QPointer<QWidget> &ref, const std::function<QWidget *()> &create);
     // Releases every child window (destroyed once the current command has finished) and clears
     // the references: first the referenced ones in the order Call, Action, Calls and Actions,
-    // People, Organisations and People, Live Calls By Owner, Reports, Find, Urgency Values,
-    // Values List, Options, then any other child window still open.
+    // People, Organisations and People, Live Calls By Owner, Search All Calls, Reports, Find,
+    // Urgency Values, Values List, Options, then any other child window still open.
     void ReleaseChildWindows();
 
     // ---- menus, tool bar, timer ----

@@ -254,6 +254,50 @@ TEST_F(AdminCli, StandardToolsReadTheFileWithTheExtension)
     EXPECT_EQ(out, QStringLiteral("OrganizationName\nEmma\némile\n"));
 }
 
+// search prints the calls found as CSV, newest first, the words found in brackets; typed text
+// without a word is bad usage; reindex is for CallAdmins; the sqlite3 shell with the extension
+// finds through the same index and keeps it current, without the extension it changes nothing.
+TEST_F(AdminCli, SearchPrintsTheCallsFoundAndReindexMendsTheIndex)
+{
+    create();
+    for (const char *sql : {"INSERT INTO tblOrganization (OrganizationName) VALUES ('Café Élan')",
+                            "INSERT INTO tblCall (OrgID, Notes, InputDate) VALUES (1, 'The boiler leaks', #06-01-2026 09:00:00#)",
+                            "INSERT INTO tblCall (OrgID, Notes, InputDate) VALUES (1, 'Boiler \"fixed\", thanks', #06-02-2026 10:00:00#)"})
+        ASSERT_EQ(run(QStringList{"query", QString::fromUtf8(sql)} + conn()), 0) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"search", "BOILER cafe"} + conn()), 0) << err.toStdString();
+    EXPECT_EQ(out.toStdString(), QStringLiteral("CallID,CallRef,Organisation,Status,InputDate,Found\n"
+                                  "2,,Café Élan,,2026-06-02 10:00:00,\"[Boiler] \"\"fixed\"\", thanks\"\n"
+                                  "1,,Café Élan,,2026-06-01 09:00:00,The [boiler] leaks\n").toStdString());
+    EXPECT_EQ(run(QStringList{"search", "--limit", "1", "boil*"} + conn()), 0);
+    EXPECT_EQ(out.count(u'\n'), 2);
+    EXPECT_EQ(run(QStringList{"search", "\" * ;"} + conn()), 2);
+
+    const auto shell = [&](const QStringList &before, const QString &sql) {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), before + QStringList{db(), sql});
+        EXPECT_TRUE(sqlite.waitForFinished(60000));
+        return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
+    };
+    const QStringList load{"-cmd", QStringLiteral(".load %1").arg(QStringLiteral(VELLOMAR_SQLITE_EXTENSION))};
+    EXPECT_EQ(shell(load, QStringLiteral("SELECT rowid FROM tblCallSearch WHERE tblCallSearch MATCH 'elan' ORDER BY rowid")),
+              QStringLiteral("1\n2"));
+    EXPECT_TRUE(shell({}, QStringLiteral("UPDATE tblCall SET Notes = 'x' WHERE CallID = 1")).contains(QStringLiteral("no such")));
+    EXPECT_EQ(shell(load, QStringLiteral("UPDATE tblCall SET Notes = 'Kettle' WHERE CallID = 1")), QString());
+    EXPECT_EQ(run(QStringList{"search", "kettle"} + conn()), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("1,,Café Élan"))) << out.toStdString();
+
+    // Rows changed past the triggers: check says so, reindex mends it, for CallAdmins only.
+    EXPECT_EQ(shell(load, QStringLiteral("DROP TRIGGER \"tblCall_SearchUpdate\"; UPDATE tblCall SET Notes = 'Unindexed' WHERE CallID = 2")), QString());
+    EXPECT_EQ(run(QStringList{"check"} + conn()), 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("reindex"))) << out.toStdString();
+    qputenv("VELLOMAR_NEW_PASSWORD", "pw-1234");
+    ASSERT_EQ(run(QStringList{"user", "add", "Stan"} + conn()), 0) << err.toStdString();
+    EXPECT_EQ(run({"reindex", "--database", db(), "--workgroup", wg(), "--user", "Stan"}), 1);
+    EXPECT_EQ(run(QStringList{"reindex"} + conn()), 0) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"search", "unindexed"} + conn()), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("2,,Café Élan"))) << out.toStdString();
+}
+
 // A backup is a whole, checked copy under the name given, or nothing there at all.
 TEST_F(AdminCli, BackupMakesAWholeCopyAndNeverReplacesAFile)
 {

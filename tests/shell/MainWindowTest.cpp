@@ -159,6 +159,8 @@ TEST_F(MainWindowCommands, MainListMatchesTheCommandTable)
         {"ChangePasswordAction", "Change Password", "", "", true},
         {"ViewArchiveAction", "View Archive", "View an archive", "", true},
         {"ReOpenMainDBAction", "Open Live Data", "", "", false},
+        {"SearchAllCalls", "Search All Calls", "Search All Calls by their Words", "Ctrl+Shift+F",
+         true},
     };
     const QList<QAction *> list = form->mainActions();
     ASSERT_EQ(list.size(), qsizetype(std::size(table)));
@@ -203,8 +205,8 @@ TEST_F(MainWindowCommands, MenusAndToolBarAreInOrder)
     auto menu = [&](int i) { return top.at(i)->menu()->actions(); };
     EXPECT_EQ(itemsOf(menu(0)), QStringList({"ViewArchiveAction", "ReOpenMainDBAction", "Close1"}));
     EXPECT_EQ(itemsOf(menu(1)), QStringList({"EditCut1", "EditCopy1", "EditPaste1"}));
-    EXPECT_EQ(itemsOf(menu(2)), QStringList({"Find1", "-", ">Options..."}));
-    EXPECT_EQ(itemsOf(menu(2).at(2)->menu()->actions()),
+    EXPECT_EQ(itemsOf(menu(2)), QStringList({"Find1", "SearchAllCalls", "-", ">Options..."}));
+    EXPECT_EQ(itemsOf(menu(2).at(3)->menu()->actions()),
               QStringList({"InvertSelectedGridRowAction", "ChangePasswordAction", "ValuesList1",
                            "UrgencyFormOpen", "OptionsSetup", "UsersGroupsAction"}));
     EXPECT_EQ(itemsOf(menu(3)), QStringList({"CallsActions1", "OrgsPeople1", "People1"}));
@@ -218,8 +220,8 @@ TEST_F(MainWindowCommands, MenusAndToolBarAreInOrder)
     EXPECT_EQ(itemsOf(bar->actions(), bar),
               QStringList({"EditCut1", "EditCopy1", "EditPaste1", "-", "CallsActions1",
                            "OrgsPeople1", "People1", "LiveCallsByUser", "ListReports", "-", "Find1",
-                           "-", "QuickHelp", "HelpContents1", "|ToolBarSpacer", "About1", "Close1",
-                           "|ToolBarRightMargin"}));
+                           "SearchAllCalls", "-", "QuickHelp", "HelpContents1", "|ToolBarSpacer",
+                           "About1", "Close1", "|ToolBarRightMargin"}));
     for (QAction *a : bar->actions()) {
         if (a->isSeparator() || a->objectName().isEmpty())
             continue;

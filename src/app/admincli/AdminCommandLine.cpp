@@ -1,6 +1,8 @@
 #include "AdminCommandLine.h"
 
 #include "CallArchive.h"
+#include "CallSearch.h"
+#include "CallSearchIndex.h"
 #include "DatabaseCheck.h"
 #include "CsvExport.h"
 #include "DbError.h"
@@ -46,7 +48,7 @@ const QStringList kValueOptions{"--database", "--workgroup", "--server", "--role
                                 "--orgs", "--people", "--calls", "--actions-per-call", "--seed",
                                 "--until", "--of", "--name", "--from", "--to", "--call-id",
                                 "--pdf", "--csv", "--timeout", "--to",
-                                "--resolved-before", "--into"};
+                                "--resolved-before", "--into", "--limit"};
 const QStringList kFlagOptions{"--read-only", "--help"};
 
 QString csvField(const QVariant &v)
@@ -160,6 +162,14 @@ QString AdminCommandLine::usage()
         "      moves the closed calls resolved before the date, with their actions, into an\n"
         "      archive View Archive opens (a file, made when missing; on a server, another\n"
         "      database made by create); CallAdmins\n"
+        "  search CONNECTION --user NAME [--limit N] WORDS\n"
+        "      the calls whose notes, references, organisation, contact or owner hold every\n"
+        "      word (case and accents ignored; \"a phrase\", prefix*), newest first, as CSV:\n"
+        "      the call's number and reference, organisation, status, input date and the text\n"
+        "      around the words, each found word in [ ]; N calls at most (default 50)\n"
+        "  reindex CONNECTION --user NAME\n"
+        "      makes the search index again from the calls (CallAdmins), should 'check' find\n"
+        "      it out of date\n"
         "  report CONNECTION --user NAME --name KEY [--from \"YYYY-MM-DD HH:MM:SS\"\n"
         "      --to \"YYYY-MM-DD HH:MM:SS\"] [--call-id N] (--pdf FILE | --csv FILE)\n"
         "      run the report whose ReportName in tblReport is KEY (letter case counting) to a\n"
@@ -314,6 +324,10 @@ int AdminCommandLine::dispatch(Parsed &p)
         return upgrade(p);
     if (command == QLatin1String("archive"))
         return archive(p);
+    if (command == QLatin1String("search"))
+        return search(p);
+    if (command == QLatin1String("reindex"))
+        return reindex(p);
     throw UsageError{QStringLiteral("Unknown command '%1'.").arg(command)};
 }
 
@@ -354,6 +368,38 @@ int AdminCommandLine::check(Parsed &p)
         m_out << "No problems found.\n";
     m_out.flush();
     return problems.isEmpty() ? 0 : 1;
+}
+
+int AdminCommandLine::search(Parsed &p)
+{
+    p.expectWords(2);
+    const int limit = p.has(QStringLiteral("--limit"))
+                          ? toCount(QStringLiteral("--limit"), p.value(QStringLiteral("--limit")))
+                          : 50;
+    const SearchQuery query = SearchQuery::parse(p.words[1]);
+    if (query.isEmpty())
+        throw UsageError{QStringLiteral("'search' needs at least one word to look for.")};
+    auto engine = connect(p, true);
+    m_out << "CallID,CallRef,Organisation,Status,InputDate,Found\n";
+    for (const CallSearchHit &hit : CallSearch::find(*engine, query, limit)) {
+        QStringList fields{csvField(hit.callId), csvField(hit.callRef), csvField(hit.organisation),
+                           csvField(hit.status), csvField(hit.inputDate),
+                           csvField(CallSearch::bracketed(hit.snippet))};
+        m_out << fields.join(u',') << "\n";
+    }
+    m_out.flush();
+    return 0;
+}
+
+int AdminCommandLine::reindex(Parsed &p)
+{
+    p.expectWords(1);
+    auto engine = connect(p, false);
+    engine->setStatementTimeout(0);
+    CallSearchIndex::rebuild(*engine);
+    m_out << "The search index was made again from the calls.\n";
+    m_out.flush();
+    return 0;
 }
 
 int AdminCommandLine::compact(Parsed &p)

@@ -45,6 +45,8 @@ private:
     int compact(Parsed &p);
     int upgrade(Parsed &p);
     int archive(Parsed &p);
+    int search(Parsed &p);
+    int reindex(Parsed &p);
 
     QString password(const char *envName, const QString &prompt);
     QString newPassword(const char *envName, const QString &prompt);
