@@ -11,7 +11,8 @@
 # `BENCH_KEEP=1 bench/demo_and_search.sh build/default /tmp/bench`.
 # BENCH_SERVER: a libpq connection string naming a server database made by `vellomar-admin
 # create --server` and filled by demo-data (its administrator Boss, password in
-# BENCH_SERVER_PASSWORD): the same searches there, against psql.
+# BENCH_SERVER_PASSWORD, its installation's role prefix in BENCH_SERVER_PREFIX, such as
+# "helpdesk_"): the same searches there, against psql (connecting as BENCH_SERVER says).
 # BENCH_DEMO_CALLS (default 1000000; organisations and people scale with it) sizes the demo-data
 # runs with and without the index; BENCH_DEMO_CALLS=0 leaves them out.
 set -euo pipefail
@@ -76,7 +77,7 @@ awk -v i="$index_bytes" -v f="$file_bytes" 'BEGIN {
 
 if [[ -n "${BENCH_SERVER:-}" ]]; then
     command -v psql >/dev/null || { echo "psql is needed for BENCH_SERVER." >&2; exit 2; }
-    server=(--server "$BENCH_SERVER" --user Boss)
+    server=(--server "$BENCH_SERVER" --role-prefix "${BENCH_SERVER_PREFIX:-}" --user Boss)
     echo "on the server ($BENCH_SERVER):"
     for i in "${!searches[@]}"; do
         words="${searches[$i]}"
