@@ -101,24 +101,44 @@ LEFT JOIN %1.tblorganization AS o ON o.orgid = c.orgid
 LEFT JOIN %1.tblperson AS p ON p.personid = c.contactid
 LEFT JOIN %1.tblperson AS w ON w.personid = c.ownerid)";
 
-// Runs as the indexer with a fixed search path: every name in it is qualified.
+// Runs as the indexer with a fixed search path: every name in it is qualified. Once per
+// statement, with the rows it changed (a multi-row INSERT of a thousand actions makes each of
+// their calls' documents once); only the changes a document shows make it again.
 const char *const kPostgresTrigger = R"(CREATE FUNCTION %1.vellomar_call_search() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$
 DECLARE
-  ids integer[] := ARRAY[]::integer[];
+  ids integer[];
 BEGIN
-  IF TG_TABLE_NAME IN ('tblcall', 'tblaction') THEN
-    IF TG_OP <> 'INSERT' THEN ids := ids || OLD.callid; END IF;
-    IF TG_OP <> 'DELETE' THEN ids := ids || NEW.callid; END IF;
+  IF TG_TABLE_NAME = 'tblcall' AND TG_OP = 'UPDATE' THEN
+    ids := ARRAY(SELECT n.callid FROM new_rows AS n JOIN old_rows AS o ON o.callid = n.callid
+                 WHERE (n.callref, n.orgid, n.contactid, n.ownerid, n.notes)
+                       IS DISTINCT FROM (o.callref, o.orgid, o.contactid, o.ownerid, o.notes));
+  ELSIF TG_TABLE_NAME = 'tblaction' AND TG_OP = 'UPDATE' THEN
+    ids := ARRAY(SELECT o.callid FROM new_rows AS n JOIN old_rows AS o ON o.actionid = n.actionid
+                 WHERE (n.callid, n.actionref, n.notes) IS DISTINCT FROM (o.callid, o.actionref, o.notes)
+                 UNION
+                 SELECT n.callid FROM new_rows AS n JOIN old_rows AS o ON o.actionid = n.actionid
+                 WHERE (n.callid, n.actionref, n.notes) IS DISTINCT FROM (o.callid, o.actionref, o.notes));
+  ELSIF TG_OP = 'INSERT' THEN
+    ids := ARRAY(SELECT DISTINCT callid FROM new_rows);
+  ELSIF TG_OP = 'DELETE' THEN
+    ids := ARRAY(SELECT DISTINCT callid FROM old_rows);
   ELSIF TG_TABLE_NAME = 'tblorganization' THEN
-    ids := ARRAY(SELECT callid FROM %1.tblcall WHERE orgid = NEW.orgid);
+    ids := ARRAY(SELECT c.callid FROM %1.tblcall AS c
+                 JOIN new_rows AS n ON n.orgid = c.orgid JOIN old_rows AS o ON o.orgid = n.orgid
+                 WHERE n.organizationname IS DISTINCT FROM o.organizationname);
   ELSE
-    ids := ARRAY(SELECT callid FROM %1.tblcall WHERE contactid = NEW.personid
-                 UNION SELECT callid FROM %1.tblcall WHERE ownerid = NEW.personid);
+    ids := ARRAY(WITH renamed AS (SELECT n.personid FROM new_rows AS n JOIN old_rows AS o ON o.personid = n.personid
+                                  WHERE (n.firstname, n.lastname) IS DISTINCT FROM (o.firstname, o.lastname))
+                 SELECT c.callid FROM %1.tblcall AS c JOIN renamed AS r ON r.personid = c.contactid
+                 UNION
+                 SELECT c.callid FROM %1.tblcall AS c JOIN renamed AS r ON r.personid = c.ownerid);
   END IF;
-  DELETE FROM %1.tblcallsearch WHERE callid = ANY (ids);
-  INSERT INTO %1.tblcallsearch (callid, refs, organisation, people, notes)
-    SELECT callid, refs, organisation, people, notes FROM %1.vwcallsearch WHERE callid = ANY (ids);
+  IF cardinality(ids) > 0 THEN
+    DELETE FROM %1.tblcallsearch WHERE callid = ANY (ids);
+    INSERT INTO %1.tblcallsearch (callid, refs, organisation, people, notes)
+      SELECT callid, refs, organisation, people, notes FROM %1.vwcallsearch WHERE callid = ANY (ids);
+  END IF;
   RETURN NULL;
 END
 $body$)";
@@ -151,19 +171,25 @@ QStringList postgresStatements(const QString &schema)
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS %2")
             .arg(schema, QStringLiteral("$body$ DELETE FROM %1.tblcallsearch; %2 $body$").arg(schema, postgresFill(schema))),
     };
+    // One trigger per table and event: a trigger with the rows of its statement serves one event.
     const struct
     {
-        const char *table, *events;
+        const char *table, *event, *rows;
     } triggers[] = {
-        {"tblcall", "INSERT OR DELETE OR UPDATE OF callid, callref, orgid, contactid, ownerid, notes"},
-        {"tblaction", "INSERT OR DELETE OR UPDATE OF callid, actionref, notes"},
-        {"tblorganization", "UPDATE OF organizationname"},
-        {"tblperson", "UPDATE OF firstname, lastname"},
+        {"tblcall", "INSERT", "NEW TABLE AS new_rows"},
+        {"tblcall", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
+        {"tblcall", "DELETE", "OLD TABLE AS old_rows"},
+        {"tblaction", "INSERT", "NEW TABLE AS new_rows"},
+        {"tblaction", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
+        {"tblaction", "DELETE", "OLD TABLE AS old_rows"},
+        {"tblorganization", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
+        {"tblperson", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"},
     };
     for (const auto &t : triggers)
-        out << QStringLiteral("CREATE TRIGGER %1_search AFTER %2 ON %3.%1 FOR EACH ROW "
-                              "EXECUTE FUNCTION %3.vellomar_call_search()")
-                   .arg(QLatin1String(t.table), QLatin1String(t.events), schema);
+        out << QStringLiteral("CREATE TRIGGER %1_search_%2 AFTER %3 ON %4.%1 REFERENCING %5 FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION %4.vellomar_call_search()")
+                   .arg(QLatin1String(t.table), QString::fromLatin1(t.event).toLower(), QLatin1String(t.event),
+                        schema, QLatin1String(t.rows));
     return out;
 }
 

@@ -171,7 +171,7 @@ TEST_P(CallSearchTest, RightsAsForTheCallsAndARebuildMendsTheIndex)
     // An index out of date, as a tool that bypassed the triggers would leave it.
     if (isPostgres()) {
         QSqlDatabase owner = m_store->server()->superuser();
-        PgConnection::run(owner, QStringLiteral("ALTER TABLE tblcall DISABLE TRIGGER tblcall_search"));
+        PgConnection::run(owner, QStringLiteral("ALTER TABLE tblcall DISABLE TRIGGER tblcall_search_update"));
         owner.close();
     } else {
         e->run(QStringLiteral("DROP TRIGGER \"tblCall_SearchUpdate\""));
