@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "CallSearchIndex.h"
 #include "SchemaVersion.h"
+#include "SqlDialect.h"
 #include "SeedData.h"
 #include "SqlExec.h"
 #include "SqliteEngine.h"
@@ -98,7 +99,7 @@ QString createTable(const SchemaCatalog::Table &table)
 }
 
 // A clear refusal, naming the table that still refers to the row, before the foreign key
-// itself would refuse with a bare "FOREIGN KEY constraint failed".
+// itself would refuse with a bare "FOREIGN KEY constraint failed"; the server's text.
 QStringList deleteGuards()
 {
     QStringList out;
@@ -108,10 +109,9 @@ QStringList deleteGuards()
             QStringList conditions;
             for (const QString &column : ref.columns)
                 conditions << QStringLiteral("\"%1\" = OLD.\"%2\"").arg(column, ref.key);
-            checks << QStringLiteral(
-                "SELECT RAISE(ABORT, 'The record cannot be deleted: table ''%1'' holds records "
-                "that refer to it.') WHERE EXISTS (SELECT 1 FROM \"%1\" WHERE %2);")
-                          .arg(ref.table, conditions.join(QStringLiteral(" OR ")));
+            checks << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM \"%2\" WHERE %3);")
+                          .arg(SqlDialect::quoteString(SchemaCatalog::deleteRefusal(ref.table)), ref.table,
+                               conditions.join(QStringLiteral(" OR ")));
         }
         if (checks.isEmpty())
             continue;
