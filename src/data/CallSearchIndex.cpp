@@ -250,9 +250,15 @@ QStringList problems(Engine &engine)
 {
     if (engine.schemaVersion() < 5)
         return {};
-    QSqlQuery stale = engine.run(engine.target() == SqlTarget::PostgreSQL ? postgresStaleDocuments()
-                                                                          : sqliteStaleDocuments());
-    const qint64 count = stale.next() ? stale.value(0).toLongLong() : 0;
+    qint64 count = 0;
+    try {
+        QSqlQuery stale = engine.run(engine.target() == SqlTarget::PostgreSQL ? postgresStaleDocuments()
+                                                                              : sqliteStaleDocuments());
+        count = stale.next() ? stale.value(0).toLongLong() : 0;
+    } catch (const DbError &e) {
+        // A line of the report like the others: what check found before stays on the page.
+        return {QStringLiteral("The search index cannot be read (%1).").arg(e.message())};
+    }
     if (count == 0)
         return {};
     return {QStringLiteral("The search index does not match %1 call(s) as they are now: run "

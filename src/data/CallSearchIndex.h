@@ -12,7 +12,6 @@ class Engine;
 namespace CallSearchIndex {
 
 inline constexpr const char *kTable = "tblCallSearch";      // the index
-inline constexpr const char *kDocuments = "vwCallSearch";   // every call's document, as it is now
 
 // A database file: the view of the documents, the full-text table (read with the program's
 // search tokenizer) and the triggers that keep it current.
@@ -35,9 +34,6 @@ QStringList postgresGrants(const QString &schema, const QString &indexer, const 
                            const QString &readers);
 QString postgresFill(const QString &schema);
 QString postgresStaleDocuments();
-// The text search configuration the server reads words with, and the table the users read.
-inline constexpr const char *kPostgresConfiguration = "vellomar_search";
-inline constexpr const char *kPostgresTable = "tblcallsearch";
 
 // The index made again from the calls, in one transaction; members of CallAdmins only. Throws
 // DbError.

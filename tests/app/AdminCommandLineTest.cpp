@@ -60,6 +60,19 @@ protected:
             << err.toStdString();
     }
 
+    // The sqlite3 shell on the database, its output and errors.
+    QString sqliteShell(const QStringList &before, const QString &sql) const
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), before + QStringList{db(), sql});
+        EXPECT_TRUE(sqlite.waitForFinished(60000));
+        return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
+    }
+    static QStringList loadExtension()
+    {
+        return {"-cmd", QStringLiteral(".load %1").arg(QStringLiteral(VELLOMAR_SQLITE_EXTENSION))};
+    }
+
     void create()
     {
         qputenv("VELLOMAR_PASSWORD", "");
@@ -236,13 +249,8 @@ TEST_F(AdminCli, StandardToolsReadTheFileWithTheExtension)
                   conn()), 0);
     ASSERT_EQ(run(QStringList{"query", "INSERT INTO tblOrganization (OrganizationName) VALUES ('Emma')"} +
                   conn()), 0);
-    const auto shell = [&](const QStringList &before, const QString &sql) {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), before + QStringList{db(), sql});
-        EXPECT_TRUE(sqlite.waitForFinished(60000));
-        return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
-    };
-    const QStringList load{"-cmd", QStringLiteral(".load %1").arg(QStringLiteral(VELLOMAR_SQLITE_EXTENSION))};
+    const auto shell = [&](const QStringList &before, const QString &sql) { return sqliteShell(before, sql); };
+    const QStringList load = loadExtension();
     EXPECT_TRUE(shell({}, QStringLiteral("PRAGMA integrity_check")).contains(QStringLiteral("no such collation")));
     EXPECT_EQ(shell(load, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(shell(load, QStringLiteral("PRAGMA foreign_key_check")), QString());
@@ -272,13 +280,8 @@ TEST_F(AdminCli, SearchPrintsTheCallsFoundAndReindexMendsTheIndex)
     EXPECT_EQ(out.count(u'\n'), 2);
     EXPECT_EQ(run(QStringList{"search", "\" * ;"} + conn()), 2);
 
-    const auto shell = [&](const QStringList &before, const QString &sql) {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), before + QStringList{db(), sql});
-        EXPECT_TRUE(sqlite.waitForFinished(60000));
-        return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
-    };
-    const QStringList load{"-cmd", QStringLiteral(".load %1").arg(QStringLiteral(VELLOMAR_SQLITE_EXTENSION))};
+    const auto shell = [&](const QStringList &before, const QString &sql) { return sqliteShell(before, sql); };
+    const QStringList load = loadExtension();
     EXPECT_EQ(shell(load, QStringLiteral("SELECT rowid FROM tblCallSearch WHERE tblCallSearch MATCH 'elan' ORDER BY rowid")),
               QStringLiteral("1\n2"));
     EXPECT_TRUE(shell({}, QStringLiteral("UPDATE tblCall SET Notes = 'x' WHERE CallID = 1")).contains(QStringLiteral("no such")));
@@ -296,6 +299,19 @@ TEST_F(AdminCli, SearchPrintsTheCallsFoundAndReindexMendsTheIndex)
     EXPECT_EQ(run(QStringList{"reindex"} + conn()), 0) << err.toStdString();
     EXPECT_EQ(run(QStringList{"search", "unindexed"} + conn()), 0);
     EXPECT_TRUE(out.contains(QStringLiteral("2,,Café Élan"))) << out.toStdString();
+}
+
+// An index a tool dropped: search says so and prints no half answer; check lists it beside
+// whatever else it finds instead of stopping at it.
+TEST_F(AdminCli, AMissingSearchIndexIsReportedNotFatal)
+{
+    create();
+    EXPECT_EQ(sqliteShell(loadExtension(), QStringLiteral("DROP TABLE tblCallSearch")), QString());
+    EXPECT_EQ(run(QStringList{"search", "boiler"} + conn()), 1);
+    EXPECT_EQ(out, QString());
+    EXPECT_TRUE(err.contains(QStringLiteral("tblCallSearch"))) << err.toStdString();
+    EXPECT_EQ(run(QStringList{"check"} + conn()), 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("The search index cannot be read"))) << out.toStdString();
 }
 
 // A backup is a whole, checked copy under the name given, or nothing there at all.

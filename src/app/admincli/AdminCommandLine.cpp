@@ -380,8 +380,9 @@ int AdminCommandLine::search(Parsed &p)
     if (query.isEmpty())
         throw UsageError{QStringLiteral("'search' needs at least one word to look for.")};
     auto engine = connect(p, true);
+    const std::vector<CallSearchHit> hits = CallSearch::find(*engine, query, limit);
     m_out << "CallID,CallRef,Organisation,Status,InputDate,Found\n";
-    for (const CallSearchHit &hit : CallSearch::find(*engine, query, limit)) {
+    for (const CallSearchHit &hit : hits) {
         QStringList fields{csvField(hit.callId), csvField(hit.callRef), csvField(hit.organisation),
                            csvField(hit.status), csvField(hit.inputDate),
                            csvField(CallSearch::bracketed(hit.snippet))};
