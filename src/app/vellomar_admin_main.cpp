@@ -1,27 +1,22 @@
+#include "AdminArguments.h"
 #include "AdminCommandLine.h"
+#include "AdminReportModule.h"
 #include "DateTimeText.h"
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <cstdio>
-#include <optional>
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Reports need Qt's graphical library; their module is loaded for them alone, so that every
+    // other command runs on a machine that has none.
+    if (AdminArguments::commandOf(arguments) == QLatin1String("report"))
+        return AdminReportModule::run(argc, argv);
     DateTimeText::readLocalZoneOnce();
-    // The tool never shows a window; reports still need fonts and painting, which the offscreen
-    // platform gives without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Servers, cron jobs and containers often have no session folder; a private one for this
-    // run spares every command a warning from the toolkit about it.
-    std::optional<QTemporaryDir> runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        runtimeDir.emplace();
-        if (runtimeDir->isValid())
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
-    }
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellomar-admin"));
     QTextStream out(stdout);
     QTextStream err(stderr);

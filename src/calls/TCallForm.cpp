@@ -1,5 +1,6 @@
 #include "TCallForm.h"
 
+#include "CallClosing.h"
 #include "Clock.h"
 #include "ControlColors.h"
 #include "DBEdit.h"
@@ -12,7 +13,6 @@
 #include "EditorParts.h"
 #include "Prompter.h"
 #include "RunGuarded.h"
-#include "ScratchQuery.h"
 #include "TActionsForm.h"
 #include "TDBDateTimePanel.h"
 #include "TDBGridPlus.h"
@@ -351,40 +351,9 @@ void TCallForm::CancelButtonClick()
     close();
 }
 
-bool TCallForm::hasOpenActions() const
+CallClosing TCallForm::closing() const
 {
-    // The browser lists only open actions while "Show Completed" is unticked; looking at the
-    // status as well keeps the answer right whatever the list holds.
-    Dataset &action = actions();
-    if (!action.isActive())
-        return false;
-    const Field &status = action.field(QStringLiteral("StatusID"));
-    for (int row = 0; row < action.recordCount(); ++row) {
-        const QVariant value = action.valueAt(row, status);
-        if (value.isNull() || value.toInt() != m_ctx.constants.StatusClosedID)
-            return true;
-    }
-    return false;
-}
-
-void TCallForm::closeOpenActions(int callId)
-{
-    const int closed = m_ctx.constants.StatusClosedID;
-    ScratchQuery scratch(*m_ctx.dm.ADOQuery1,
-                         QStringLiteral("SELECT ActionID, CallID, StatusID, ResolvedDate FROM "
-                                        "tblAction WHERE CallID = ") +
-                             QString::number(callId));
-    Dataset &q = scratch.query();
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        Field &status = q.field(QStringLiteral("StatusID"));
-        if (!status.isNull() && status.asInteger() == closed)
-            continue;   // closed before: keeps its own resolved time
-        q.edit();
-        status.setValue(closed);
-        q.field(QStringLiteral("ResolvedDate")).setValue(Clock::now());
-        q.post();
-    }
+    return CallClosing(calls(), *m_ctx.dm.ADOQuery1, m_ctx.constants.StatusClosedID);
 }
 
 void TCallForm::CloseCallButtonClick()
@@ -400,7 +369,6 @@ void TCallForm::CloseCallButtonClick()
                          Prompter::Kind::Information);
         return;
     }
-    const int callId = call.field(QStringLiteral("CallID")).asInteger();
     const bool allowComplete = m_ctx.parameters.AllowCompleteCall;
     const QString question =
         allowComplete ? tr("Close this call and any open Actions are you sure?\r\n"
@@ -408,29 +376,18 @@ void TCallForm::CloseCallButtonClick()
                       : tr("Close this call, are you sure?\r\nYou cannot undo this operation");
     if (!prompter.confirm(question))
         return;
-    const bool openActions = hasOpenActions();
+    // The browser lists only open actions while "Show Completed" is unticked; the rule looks at
+    // the status as well, so the answer is right whatever the list holds.
+    const bool openActions = closing().hasOpenActions(actions());
     if (openActions && !allowComplete) {
         prompter.message(tr("This Call has Actions Open\r\n You cannot close this call"),
                          Prompter::Kind::Information);
         return;
     }
     const int resolution = chooseResolution ? chooseResolution() : ChooseResolutionType();
-    {
-        // The call and its open actions close together or not at all: a refused save of the
-        // call (another workstation changed it meanwhile) leaves its actions open.
-        Engine::Transaction transaction(*call.engine());
-        if (openActions)
-            closeOpenActions(callId);
-        call.edit();
-        call.field(QStringLiteral("StatusID")).setValue(m_ctx.constants.StatusClosedID);
-        call.field(QStringLiteral("ResolvedDate")).setValue(Clock::now());
-        // An empty resolution list gives 0, which names no value: the call is stored without
-        // one.
-        call.field(QStringLiteral("ResolutionID"))
-            .setValue(resolution != 0 ? QVariant(resolution) : QVariant());
-        call.post();
-        transaction.commit();
-    }
+    // The call and its open actions close together or not at all: a refused save of the call
+    // (another workstation changed it meanwhile) leaves its actions open.
+    closing().close(resolution, openActions, Clock::now());
     if (allowComplete)
         actions().requery();
     close();

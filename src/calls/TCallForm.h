@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <functional>
 
+class CallClosing;
 class DBLookupCombo;
 class QToolButton;
 class TDBDateTimePanel;
@@ -89,8 +90,7 @@ private:
     Dataset &calls() const;
     Dataset &actions() const;
     void createFirstAction(const QVariant &callKey);
-    bool hasOpenActions() const;
-    void closeOpenActions(int callId);
+    CallClosing closing() const;
     bool isNotesColumn(int column) const;
 
     QDateTime m_callInputTime;   // the input time of the call prepared in add mode

@@ -238,6 +238,53 @@ TEST(AdminProgram, RunsQuietlyWithoutASessionFolder)
     EXPECT_TRUE(QFile::exists(dir.filePath("calls.vdb")));
 }
 
+// The command line runs where there is no graphical library: it links Qt Core and Sql only, and
+// its report command, which lays out pages with Qt Gui's fonts, is a module loaded for it alone.
+// A program whose module is missing says so for a report and runs every other command.
+TEST(AdminProgram, LinksNoGraphicalLibraryAndLoadsItsReportModuleApart)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(VELLOMAR_ADMIN_PROGRAM)});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    EXPECT_TRUE(libraries.contains(QLatin1String("libQt6Core"))) << libraries.toStdString();
+    for (const char *gui : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libQt6PrintSupport",
+                            "libX11", "libxcb", "libEGL", "libGL", "libfontconfig"})
+        EXPECT_FALSE(libraries.contains(QLatin1String(gui))) << gui << " in\n" << libraries.toStdString();
+
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("VELLOMAR_PASSWORD"), QString());
+    const auto run = [&](const QString &program, const QStringList &arguments) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::pair{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    };
+    const QStringList conn{"--database", dir.filePath("calls.vdb"), "--workgroup", dir.filePath("calls.vwg")};
+    const QStringList asBoss = conn + QStringList{"--user", "Boss"};
+    const QString program = QStringLiteral(VELLOMAR_ADMIN_PROGRAM);
+    ASSERT_EQ(run(program, QStringList{"create", "--admin", "Boss"} + conn).first, 0);
+    const QString csv = dir.filePath("live.csv");
+    const QStringList report = QStringList{"report", "--name", "LiveCallsByDate", "--csv", csv} + asBoss;
+    const auto [written, writtenSaid] = run(program, report);
+    EXPECT_EQ(written, 0) << writtenSaid.toStdString();
+    EXPECT_EQ(writtenSaid, QString());
+    EXPECT_TRUE(QFile::exists(csv));
+
+    const QString alone = dir.filePath("vellomar-admin");
+    ASSERT_TRUE(QFile::copy(program, alone));
+    QFile::remove(csv);
+    const auto [refused, refusedSaid] = run(alone, report);
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(refusedSaid.contains(QLatin1String("the report module could not be loaded")))
+        << refusedSaid.toStdString();
+    EXPECT_FALSE(QFile::exists(csv));
+    EXPECT_EQ(run(alone, QStringList{"check"} + asBoss).first, 0);
+}
+
 // The sqlite3 shell reads and checks a database file with the extension beside the program;
 // without it the schema's collation is missing.
 TEST_F(AdminCli, StandardToolsReadTheFileWithTheExtension)

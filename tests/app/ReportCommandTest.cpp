@@ -1,4 +1,4 @@
-#include "AdminCommandLine.h"
+#include "ReportCommandLine.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -20,7 +20,7 @@ protected:
         err.clear();
         prompted = false;
         QTextStream o(&out), e(&err);
-        AdminCommandLine cli(o, e, [this](const QString &, QString *) {
+        ReportCommandLine cli(o, e, [this](const QString &, QString *) {
             prompted = true;
             return false;
         });

@@ -1,10 +1,11 @@
 #include "AdminCommandLine.h"
 
+#include "AdminArguments.h"
 #include "CallArchive.h"
 #include "CallSearch.h"
 #include "CallSearchIndex.h"
 #include "DatabaseCheck.h"
-#include "CsvExport.h"
+#include "CsvText.h"
 #include "DbError.h"
 #include "DemoDataGenerator.h"
 #include "Engine.h"
@@ -13,17 +14,13 @@
 #include "PostgresEngine.h"
 #include "PostgresRoles.h"
 #include "PostgresSchema.h"
-#include "InterruptRequest.h"
-#include "ReportCommand.h"
 #include "SqlDialect.h"
 #include "SqliteEngine.h"
 #include "SqliteSchema.h"
-#include "WholeNumber.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
@@ -37,19 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct UsageError
-{
-    QString message;
-};
-
-const QStringList kValueOptions{"--database", "--workgroup", "--server", "--role-prefix",
-                                "--admin", "--link", "--user",
-                                "--orgs", "--people", "--calls", "--actions-per-call", "--seed",
-                                "--until", "--of", "--name", "--from", "--to", "--call-id",
-                                "--pdf", "--csv", "--timeout", "--to",
-                                "--resolved-before", "--into", "--limit"};
-const QStringList kFlagOptions{"--read-only", "--help"};
 
 QString csvField(const QVariant &v)
 {
@@ -77,7 +61,7 @@ QString csvField(const QVariant &v)
     }
     }
     QString field;
-    ReportOutput::appendCsvField(field, text);
+    CsvText::appendField(field, text);
     return field;
 }
 
@@ -90,33 +74,11 @@ int toCount(const QString &option, const QString &text)
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || n < 0)
-        throw UsageError{QStringLiteral("%1 needs a whole number of 0 or more, not '%2'.").arg(option, text)};
+        throw AdminUsageError{QStringLiteral("%1 needs a whole number of 0 or more, not '%2'.").arg(option, text)};
     return n;
 }
 
 } // namespace
-
-struct AdminCommandLine::Parsed
-{
-    QStringList words;
-    QMap<QString, QString> options;
-    QStringList flags;
-
-    bool has(const QString &o) const { return options.contains(o) || flags.contains(o); }
-    QString value(const QString &o) const { return options.value(o); }
-    QString required(const QString &o) const
-    {
-        if (!options.contains(o) || options.value(o).isEmpty())
-            throw UsageError{QStringLiteral("%1 is required.").arg(o)};
-        return options.value(o);
-    }
-    void expectWords(int n) const
-    {
-        if (words.size() != n)
-            throw UsageError{QStringLiteral("'%1' takes %2 word(s) after it, not %3.")
-                                 .arg(words.join(u' ')).arg(n - 1).arg(words.size() - 1)};
-    }
-};
 
 AdminCommandLine::AdminCommandLine(QTextStream &out, QTextStream &err, SecretReader readSecret)
     : m_out(out), m_err(err), m_readSecret(std::move(readSecret))
@@ -218,7 +180,7 @@ QString AdminCommandLine::password(const char *envName, const QString &prompt)
         return qEnvironmentVariable(envName);
     QString secret;
     if (!m_readSecret(prompt, &secret))
-        throw UsageError{QStringLiteral("No password: set %1 or type it at the prompt.")
+        throw AdminUsageError{QStringLiteral("No password: set %1 or type it at the prompt.")
                              .arg(QLatin1String(envName))};
     return secret;
 }
@@ -230,59 +192,24 @@ QString AdminCommandLine::newPassword(const char *envName, const QString &prompt
     if (!qEnvironmentVariableIsSet(envName) && isatty(STDIN_FILENO)) {
         QString again;
         if (!m_readSecret(QStringLiteral("Retype it: "), &again) || again != first)
-            throw UsageError{QStringLiteral("The two passwords typed differ; nothing was changed.")};
+            throw AdminUsageError{QStringLiteral("The two passwords typed differ; nothing was changed.")};
     }
     return first;
 }
 
 int AdminCommandLine::run(const QStringList &arguments)
 {
-    Parsed p;
     try {
-        bool onlyWords = false;
-        for (int i = 0; i < arguments.size(); ++i) {
-            QString a = arguments[i];
-            if (onlyWords || !a.startsWith(QLatin1String("--"))) {
-                p.words << a;
-                continue;
-            }
-            if (a == QLatin1String("--")) {
-                onlyWords = true;
-                continue;
-            }
-            QString value;
-            bool hasValue = false;
-            if (const qsizetype eq = a.indexOf(u'='); eq > 0) {
-                value = a.mid(eq + 1);
-                a = a.left(eq);
-                hasValue = true;
-            }
-            if (kFlagOptions.contains(a)) {
-                if (hasValue)
-                    throw UsageError{QStringLiteral("%1 takes no value.").arg(a)};
-                p.flags << a;
-            } else if (kValueOptions.contains(a)) {
-                if (!hasValue) {
-                    if (i + 1 >= arguments.size())
-                        throw UsageError{QStringLiteral("%1 needs a value.").arg(a)};
-                    value = arguments[++i];
-                }
-                if (p.options.contains(a))
-                    throw UsageError{QStringLiteral("%1 is given twice.").arg(a)};
-                p.options.insert(a, value);
-            } else {
-                throw UsageError{QStringLiteral("Unknown option %1.").arg(a)};
-            }
-        }
+        AdminArguments p = AdminArguments::parse(arguments);
         if (p.flags.contains(QLatin1String("--help"))) {
             m_out << usage();
             m_out.flush();
             return 0;
         }
         if (p.words.isEmpty())
-            throw UsageError{QStringLiteral("No command given.")};
+            throw AdminUsageError{QStringLiteral("No command given.")};
         return dispatch(p);
-    } catch (const UsageError &e) {
+    } catch (const AdminUsageError &e) {
         m_err << "vellomar-admin: " << e.message << "\n\n" << usage();
         m_err.flush();
         return 2;
@@ -299,7 +226,7 @@ int AdminCommandLine::run(const QStringList &arguments)
     }
 }
 
-int AdminCommandLine::dispatch(Parsed &p)
+int AdminCommandLine::dispatch(AdminArguments &p)
 {
     const QString command = p.words.first();
     if (command == QLatin1String("create"))
@@ -328,7 +255,7 @@ int AdminCommandLine::dispatch(Parsed &p)
         return search(p);
     if (command == QLatin1String("reindex"))
         return reindex(p);
-    throw UsageError{QStringLiteral("Unknown command '%1'.").arg(command)};
+    throw AdminUsageError{QStringLiteral("Unknown command '%1'.").arg(command)};
 }
 
 namespace {
@@ -343,7 +270,7 @@ SqliteEngine &fileEngine(Engine &engine, const char *serverTools)
 
 } // namespace
 
-int AdminCommandLine::backup(Parsed &p)
+int AdminCommandLine::backup(AdminArguments &p)
 {
     p.expectWords(1);
     const QString target = p.required(QStringLiteral("--to"));
@@ -357,7 +284,7 @@ int AdminCommandLine::backup(Parsed &p)
     return 0;
 }
 
-int AdminCommandLine::check(Parsed &p)
+int AdminCommandLine::check(AdminArguments &p)
 {
     p.expectWords(1);
     auto engine = connect(p, true);
@@ -370,7 +297,7 @@ int AdminCommandLine::check(Parsed &p)
     return problems.isEmpty() ? 0 : 1;
 }
 
-int AdminCommandLine::search(Parsed &p)
+int AdminCommandLine::search(AdminArguments &p)
 {
     p.expectWords(2);
     const int limit = p.has(QStringLiteral("--limit"))
@@ -378,7 +305,7 @@ int AdminCommandLine::search(Parsed &p)
                           : 50;
     const SearchQuery query = SearchQuery::parse(p.words[1]);
     if (query.isEmpty())
-        throw UsageError{QStringLiteral("'search' needs at least one word to look for.")};
+        throw AdminUsageError{QStringLiteral("'search' needs at least one word to look for.")};
     auto engine = connect(p, true);
     const std::vector<CallSearchHit> hits = CallSearch::find(*engine, query, limit);
     m_out << "CallID,CallRef,Organisation,Status,InputDate,Found\n";
@@ -392,7 +319,7 @@ int AdminCommandLine::search(Parsed &p)
     return 0;
 }
 
-int AdminCommandLine::reindex(Parsed &p)
+int AdminCommandLine::reindex(AdminArguments &p)
 {
     p.expectWords(1);
     auto engine = connect(p, false);
@@ -403,7 +330,7 @@ int AdminCommandLine::reindex(Parsed &p)
     return 0;
 }
 
-int AdminCommandLine::compact(Parsed &p)
+int AdminCommandLine::compact(AdminArguments &p)
 {
     p.expectWords(1);
     auto engine = connect(p, false);
@@ -416,12 +343,12 @@ int AdminCommandLine::compact(Parsed &p)
     return 0;
 }
 
-int AdminCommandLine::archive(Parsed &p)
+int AdminCommandLine::archive(AdminArguments &p)
 {
     p.expectWords(1);
     const QDate before = QDate::fromString(p.required(QStringLiteral("--resolved-before")), Qt::ISODate);
     if (!before.isValid())
-        throw UsageError{QStringLiteral("--resolved-before needs a date written YYYY-MM-DD.")};
+        throw AdminUsageError{QStringLiteral("--resolved-before needs a date written YYYY-MM-DD.")};
     const QString into = p.required(QStringLiteral("--into"));
     auto engine = connect(p, false);
     // A batch job, as demo-data: however long the copy takes, it is not cut short.
@@ -444,7 +371,7 @@ ConnectionInfo postgresConnection(const QMap<QString, QString> &options);
 ConnectionInfo connectionOf(const AdminCommandLine &, const QMap<QString, QString> &options);
 } // namespace
 
-int AdminCommandLine::upgrade(Parsed &p)
+int AdminCommandLine::upgrade(AdminArguments &p)
 {
     p.expectWords(1);
     std::pair<int, int> layouts;
@@ -452,7 +379,7 @@ int AdminCommandLine::upgrade(Parsed &p)
     if (p.has(QStringLiteral("--server"))) {
         // The tables change: the database's owner, as for create.
         if (p.has(QStringLiteral("--user")))
-            throw UsageError{QStringLiteral("On a server, upgrade connects as --server says (the "
+            throw AdminUsageError{QStringLiteral("On a server, upgrade connects as --server says (the "
                                             "database's owner), without --user.")};
         const ConnectionInfo info = postgresConnection(p.options);
         database = PgConnection::value(PgConnection::parse(info.dataSource), "dbname");
@@ -460,7 +387,7 @@ int AdminCommandLine::upgrade(Parsed &p)
     } else {
         const ConnectionInfo info = connectionOf(*this, p.options);
         if (info.provider != QLatin1String(LinkFile::kSqliteProvider))
-            throw UsageError{QStringLiteral("On a server, give --server with a connection string "
+            throw AdminUsageError{QStringLiteral("On a server, give --server with a connection string "
                                             "that connects as the database's owner.")};
         {
             // Who may: the file's own administrators, checked by the workgroup (a file of any
@@ -486,7 +413,7 @@ namespace {
 ConnectionInfo postgresConnection(const QMap<QString, QString> &options)
 {
     if (options.value(QStringLiteral("--server")).trimmed().isEmpty())
-        throw UsageError{QStringLiteral("--server needs a connection string, such as \"host=db1 dbname=calls\".")};
+        throw AdminUsageError{QStringLiteral("--server needs a connection string, such as \"host=db1 dbname=calls\".")};
     const QString server = options.value(QStringLiteral("--server"));
     // Without --role-prefix, the one create gives the installation by default.
     const QString prefix =
@@ -504,16 +431,16 @@ ConnectionInfo connectionOf(const AdminCommandLine &, const QMap<QString, QStrin
                        options.contains(QStringLiteral("--workgroup"));
     const bool server = options.contains(QStringLiteral("--server"));
     if (int(link) + int(files) + int(server) > 1)
-        throw UsageError{QStringLiteral("Give one of --link, --database with --workgroup, or --server.")};
+        throw AdminUsageError{QStringLiteral("Give one of --link, --database with --workgroup, or --server.")};
     if (options.contains(QStringLiteral("--role-prefix")) && !server)
-        throw UsageError{QStringLiteral("--role-prefix goes with --server.")};
+        throw AdminUsageError{QStringLiteral("--role-prefix goes with --server.")};
     if (link)
         return LinkFile::read(options.value(QStringLiteral("--link")));
     if (server)
         return postgresConnection(options);
     if (options.value(QStringLiteral("--database")).isEmpty() ||
         options.value(QStringLiteral("--workgroup")).isEmpty())
-        throw UsageError{QStringLiteral("Name the database: --link UDL, or --database DB with --workgroup WG.")};
+        throw AdminUsageError{QStringLiteral("Name the database: --link UDL, or --database DB with --workgroup WG.")};
     return ConnectionInfo{QString::fromLatin1(LinkFile::kSqliteProvider),
                           options.value(QStringLiteral("--database")),
                           options.value(QStringLiteral("--workgroup"))};
@@ -521,13 +448,13 @@ ConnectionInfo connectionOf(const AdminCommandLine &, const QMap<QString, QStrin
 
 } // namespace
 
-int AdminCommandLine::create(Parsed &p)
+int AdminCommandLine::create(AdminArguments &p)
 {
     p.expectWords(1);
     if (p.has(QStringLiteral("--server")))
         return createOnServer(p);
     if (p.has(QStringLiteral("--role-prefix")))
-        throw UsageError{QStringLiteral("--role-prefix goes with --server.")};
+        throw AdminUsageError{QStringLiteral("--role-prefix goes with --server.")};
     const QString database = p.required(QStringLiteral("--database"));
     const QString workgroup = p.required(QStringLiteral("--workgroup"));
     const QString admin = p.required(QStringLiteral("--admin"));
@@ -548,10 +475,10 @@ int AdminCommandLine::create(Parsed &p)
     return 0;
 }
 
-int AdminCommandLine::createOnServer(Parsed &p)
+int AdminCommandLine::createOnServer(AdminArguments &p)
 {
     if (p.has(QStringLiteral("--database")) || p.has(QStringLiteral("--workgroup")))
-        throw UsageError{QStringLiteral("Give either --server or --database with --workgroup, not both.")};
+        throw AdminUsageError{QStringLiteral("Give either --server or --database with --workgroup, not both.")};
     const ConnectionInfo info = postgresConnection(p.options);
     const QString admin = p.required(QStringLiteral("--admin"));
     const QString link = p.value(QStringLiteral("--link"));
@@ -588,7 +515,7 @@ std::unique_ptr<Engine> openEngine(const ConnectionInfo &info, const QString &us
 
 } // namespace
 
-std::unique_ptr<Engine> AdminCommandLine::connect(Parsed &p, bool readOnly, QString *passwordUsed)
+std::unique_ptr<Engine> AdminCommandLine::connect(AdminArguments &p, bool readOnly, QString *passwordUsed)
 {
     const ConnectionInfo info = connectionOf(*this, p.options);
     const QString userName = p.required(QStringLiteral("--user"));
@@ -598,23 +525,23 @@ std::unique_ptr<Engine> AdminCommandLine::connect(Parsed &p, bool readOnly, QStr
     return openEngine(info, userName, pass, readOnly);
 }
 
-QString AdminCommandLine::verbOf(const Parsed &p, const QStringList &verbs)
+QString AdminCommandLine::verbOf(const AdminArguments &p, const QStringList &verbs)
 {
     const QString command = p.words.first();
     if (p.words.size() < 2)
-        throw UsageError{QStringLiteral("'%1' needs one of: %2.").arg(command, verbs.join(QStringLiteral(", ")))};
+        throw AdminUsageError{QStringLiteral("'%1' needs one of: %2.").arg(command, verbs.join(QStringLiteral(", ")))};
     if (!verbs.contains(p.words[1]))
-        throw UsageError{QStringLiteral("Unknown '%1' command '%2'.").arg(command, p.words[1])};
+        throw AdminUsageError{QStringLiteral("Unknown '%1' command '%2'.").arg(command, p.words[1])};
     return p.words[1];
 }
 
-int AdminCommandLine::query(Parsed &p)
+int AdminCommandLine::query(AdminArguments &p)
 {
     p.expectWords(2);
     // One statement, on either engine: a server would run every one of several and print the
     // first result only, a file refuse them with a meaningless message.
     if (const int statements = SqlDialect::statementCount(p.words[1]); statements != 1)
-        throw UsageError{statements == 0
+        throw AdminUsageError{statements == 0
                              ? QStringLiteral("'query' needs a statement.")
                              : QStringLiteral("'query' runs one statement; the text holds %1. Run "
                                               "them one at a time.")
@@ -651,7 +578,7 @@ int AdminCommandLine::query(Parsed &p)
     return 0;
 }
 
-int AdminCommandLine::user(Parsed &p)
+int AdminCommandLine::user(AdminArguments &p)
 {
     const QString verb = verbOf(p, {"list", "add", "delete", "passwd"});
     p.expectWords(verb == QLatin1String("list") ? 2 : 3);
@@ -685,12 +612,12 @@ int AdminCommandLine::user(Parsed &p)
     return 0;
 }
 
-int AdminCommandLine::group(Parsed &p)
+int AdminCommandLine::group(AdminArguments &p)
 {
     const QString verb = verbOf(p, {"list", "join", "leave"});
     p.expectWords(verb == QLatin1String("list") ? 2 : 4);
     if (verb != QLatin1String("list") && p.has(QStringLiteral("--of")))
-        throw UsageError{QStringLiteral("--of belongs to 'group list'.")};
+        throw AdminUsageError{QStringLiteral("--of belongs to 'group list'.")};
     auto engine = connect(p, verb == QLatin1String("list"));
     Catalog &catalog = engine->catalog();
     if (verb == QLatin1String("list")) {
@@ -708,7 +635,7 @@ int AdminCommandLine::group(Parsed &p)
     return 0;
 }
 
-int AdminCommandLine::demoData(Parsed &p)
+int AdminCommandLine::demoData(AdminArguments &p)
 {
     p.expectWords(1);
     DemoDataOptions o;
@@ -720,14 +647,14 @@ int AdminCommandLine::demoData(Parsed &p)
     bool ok = false;
     o.seed = p.required(QStringLiteral("--seed")).toULongLong(&ok);
     if (!ok)
-        throw UsageError{QStringLiteral("--seed needs a whole number.")};
+        throw AdminUsageError{QStringLiteral("--seed needs a whole number.")};
     if (p.has(QStringLiteral("--until"))) {
         o.until = QDate::fromString(p.value(QStringLiteral("--until")), Qt::ISODate);
         if (!o.until.isValid())
-            throw UsageError{QStringLiteral("--until needs a date written YYYY-MM-DD.")};
+            throw AdminUsageError{QStringLiteral("--until needs a date written YYYY-MM-DD.")};
     }
     if (o.people > 0 && o.orgs == 0)
-        throw UsageError{QStringLiteral("People need at least one organisation (--orgs).")};
+        throw AdminUsageError{QStringLiteral("People need at least one organisation (--orgs).")};
     auto engine = connect(p, false);
     engine->setStatementTimeout(0);   // a batch job, however large, not a window to keep alive
     QString lastStage;
@@ -751,111 +678,10 @@ int AdminCommandLine::demoData(Parsed &p)
     return 0;
 }
 
-namespace {
-
-// The run's values from --from/--to or --call-id, as far as the report asks for them; any of
-// them given to a report that does not ask for it is refused.
-ReportRunParameters reportParameters(const ReportDispatchEntry &entry,
-                                     const QMap<QString, QString> &options)
+int AdminCommandLine::report(AdminArguments &)
 {
-    const QString from = QStringLiteral("--from");
-    const QString to = QStringLiteral("--to");
-    const QString callId = QStringLiteral("--call-id");
-    const bool range = entry.parameter == ReportParameter::Range;
-    const bool call = entry.parameter == ReportParameter::CallId;
-    if (!range && (options.contains(from) || options.contains(to)))
-        throw UsageError{QStringLiteral("The report %1 takes no --from or --to.").arg(entry.key)};
-    if (!call && options.contains(callId))
-        throw UsageError{QStringLiteral("The report %1 takes no --call-id.").arg(entry.key)};
-    if (range) {
-        if (!options.contains(from) || !options.contains(to))
-            throw UsageError{QStringLiteral("The report %1 covers a date range: give --from and "
-                                            "--to as \"YYYY-MM-DD HH:MM:SS\".")
-                                 .arg(entry.key)};
-        const QDateTime start = ReportCommand::parseDateTime(options.value(from));
-        const QDateTime end = ReportCommand::parseDateTime(options.value(to));
-        for (const auto &[option, value] : {std::pair{from, start}, std::pair{to, end}})
-            if (!value.isValid())
-                throw UsageError{QStringLiteral("%1 needs a date and time written \"YYYY-MM-DD "
-                                                "HH:MM:SS\", not '%2'.")
-                                     .arg(option, options.value(option))};
-        return ReportRunParameters::range(start, end);
-    }
-    if (call) {
-        if (!options.contains(callId))
-            throw UsageError{QStringLiteral("The report %1 is about one call: give --call-id N.")
-                                 .arg(entry.key)};
-        const std::optional<int> number = parseWholeNumber(options.value(callId));
-        if (!number)
-            throw UsageError{QStringLiteral("--call-id needs a whole number, not '%1'.")
-                                 .arg(options.value(callId))};
-        return ReportRunParameters::call(*number);
-    }
-    return {};
-}
-
-} // namespace
-
-int AdminCommandLine::report(Parsed &p)
-{
-    p.expectWords(1);
-    const QString key = p.required(QStringLiteral("--name"));
-    const bool pdf = p.has(QStringLiteral("--pdf"));
-    if (pdf == p.has(QStringLiteral("--csv")))
-        throw UsageError{
-            QStringLiteral("Give the file to write: --pdf FILE or --csv FILE, one of them.")};
-    const QString file = p.required(pdf ? QStringLiteral("--pdf") : QStringLiteral("--csv"));
-    const ReportDispatchEntry *entry = ReportDispatch::find(key);
-    if (!entry) {
-        QStringList keys;
-        for (const ReportDispatchEntry &e : ReportDispatch::table())
-            keys << e.key;
-        throw DbError(QStringLiteral("There is no report called '%1' (letter case counts). The "
-                                     "reports are: %2.").arg(key, keys.join(QStringLiteral(", "))),
-                      DbError::Kind::NotFound);
-    }
-    const ReportRunParameters parameters = reportParameters(*entry, p.options);
-    // Laying out pages needs fonts, which come with the graphical application object (the
-    // offscreen platform serves without a display).
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        throw DbError(QStringLiteral("Reports need a QGuiApplication; vellomar-admin makes one."),
-                      DbError::Kind::Usage);
-
-    auto engine = connect(p, p.has(QStringLiteral("--read-only")));
-    engine->setStatementTimeout(0);   // a batch job, however large the report
-    if (!ReportCommand::isListed(*engine, key))
-        throw DbError(QStringLiteral("The database lists no report '%1' in tblReport.").arg(key),
-                      DbError::Kind::NotFound);
-    const ReportCommand::Format format = pdf ? ReportCommand::Format::Pdf : ReportCommand::Format::Csv;
-    // On a terminal, how far it has come, on one line written over; Ctrl+C stops it anywhere.
-    const bool terminal = isatty(STDERR_FILENO);
-    const InterruptRequest interrupt;
-    QElapsedTimer sinceShown;
-    bool shown = false;
-    auto show = [&](const ReportProgressStep &step) {
-        m_err << "\r" << (pdf ? QStringLiteral("%1 pages, %2 rows").arg(step.pages).arg(step.lines)
-                             : QStringLiteral("%1 rows").arg(step.lines))
-              << "... (Ctrl+C stops)";
-        m_err.flush();
-        shown = true;
-        sinceShown.restart();
-    };
-    const ReportCommand::Written written =
-        ReportCommand::write(*engine, *entry, parameters, format, file, [&](const ReportProgressStep &step) {
-            if (terminal && (!sinceShown.isValid() || sinceShown.elapsed() >= 200))
-                show(step);
-            return !interrupt.requested();
-        });
-    if (shown) {
-        m_err << "\n";
-        m_err.flush();
-    }
-    if (!written.complete) {
-        m_err << "Cancelled: " << file << " was not written.\n";
-        m_err.flush();
-        return kCancelled;
-    }
-    m_out << ReportCommand::describe(written, format, file) << "\n";
-    m_out.flush();
-    return 0;
+    // The command line's report module (ReportCommandLine) writes them; this one never loaded it.
+    throw DbError(QStringLiteral("This command line writes no reports: they are laid out by "
+                                 "vellomar-admin's report module."),
+                  DbError::Kind::Usage);
 }

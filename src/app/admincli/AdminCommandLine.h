@@ -7,6 +7,7 @@
 #include <memory>
 
 class Engine;
+struct AdminArguments;
 
 // vellomar-admin: the administrator's command line. run() parses the arguments (options may
 // stand before or after the positional words), does the work and returns the exit code:
@@ -18,6 +19,9 @@ public:
     using SecretReader = std::function<bool(const QString &prompt, QString *secret)>;
 
     AdminCommandLine(QTextStream &out, QTextStream &err, SecretReader readSecret);
+    virtual ~AdminCommandLine() = default;
+    AdminCommandLine(const AdminCommandLine &) = delete;
+    AdminCommandLine &operator=(const AdminCommandLine &) = delete;
 
     int run(const QStringList &arguments);   // arguments without the program name
 
@@ -30,29 +34,33 @@ public:
     // prompts on the terminal with echo off, or reads one line of standard input.
     static bool readSecretFromTerminal(const QString &prompt, QString *secret);
 
+protected:
+    // The report command; this class writes none (ReportCommandLine does).
+    virtual int report(AdminArguments &p);
+    // Opens the connection the options name, as --user, asking for the password.
+    std::unique_ptr<Engine> connect(AdminArguments &p, bool readOnly, QString *passwordUsed = nullptr);
+    QTextStream &out() { return m_out; }
+    QTextStream &err() { return m_err; }
+
 private:
-    struct Parsed;
-    int dispatch(Parsed &p);
-    int create(Parsed &p);
-    int createOnServer(Parsed &p);
-    int query(Parsed &p);
-    int user(Parsed &p);
-    int group(Parsed &p);
-    int demoData(Parsed &p);
-    int report(Parsed &p);
-    int backup(Parsed &p);
-    int check(Parsed &p);
-    int compact(Parsed &p);
-    int upgrade(Parsed &p);
-    int archive(Parsed &p);
-    int search(Parsed &p);
-    int reindex(Parsed &p);
+    int dispatch(AdminArguments &p);
+    int create(AdminArguments &p);
+    int createOnServer(AdminArguments &p);
+    int query(AdminArguments &p);
+    int user(AdminArguments &p);
+    int group(AdminArguments &p);
+    int demoData(AdminArguments &p);
+    int backup(AdminArguments &p);
+    int check(AdminArguments &p);
+    int compact(AdminArguments &p);
+    int upgrade(AdminArguments &p);
+    int archive(AdminArguments &p);
+    int search(AdminArguments &p);
+    int reindex(AdminArguments &p);
 
     QString password(const char *envName, const QString &prompt);
     QString newPassword(const char *envName, const QString &prompt);
-    // Opens the connection the options name, as --user, asking for the password.
-    std::unique_ptr<Engine> connect(Parsed &p, bool readOnly, QString *passwordUsed = nullptr);
-    static QString verbOf(const Parsed &p, const QStringList &verbs);
+    static QString verbOf(const AdminArguments &p, const QStringList &verbs);
 
     QTextStream &m_out;
     QTextStream &m_err;

@@ -4,7 +4,7 @@
 #include "Engine.h"
 #include "PdfExport.h"
 #include "ReportDocument.h"
-#include "ReportRun.h"
+#include "ReportPreparation.h"
 
 #include <QSqlQuery>
 

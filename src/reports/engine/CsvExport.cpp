@@ -1,10 +1,10 @@
 #include "CsvExport.h"
 
+#include "CsvText.h"
 #include "ReportError.h"
 #include "ReportRenderer.h"
 
 #include <QDir>
-#include <algorithm>
 
 namespace ReportOutput {
 namespace {
@@ -13,53 +13,15 @@ constexpr qsizetype kBufferChars = 1 << 16;
 
 } // namespace
 
-// The field as it goes into a line: in double quotes, its double quotes doubled, when it holds
-// a comma, a double quote, a CR or an LF.
-void appendCsvField(QString &line, const QString &value)
-{
-    const bool quote = std::any_of(value.begin(), value.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == u',' || u == u'"' || u == u'\r' || u == u'\n';
-    });
-    if (!quote) {
-        line += value;
-        return;
-    }
-    line += u'"';
-    for (QChar c : value) {
-        if (c == u'"')
-            line += u'"';
-        line += c;
-    }
-    line += u'"';
-}
-
-void appendCsvLine(QString &out, const QStringList &fields)
-{
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += u',';
-        appendCsvField(out, fields[i]);
-    }
-    out += QStringLiteral("\r\n");
-}
-
-QString csvLine(const QStringList &fields)
-{
-    QString out;
-    appendCsvLine(out, fields);
-    return out;
-}
-
 QString csvText(const RenderedReport &report)
 {
     const CsvTable &csv = report.csv();
     QString out;
     if (csv.captions.isEmpty())
         return out;
-    appendCsvLine(out, csv.captions);
+    CsvText::appendLine(out, csv.captions);
     for (const QStringList &row : csv.rows)
-        appendCsvLine(out, row);
+        CsvText::appendLine(out, row);
     return out;
 }
 
@@ -72,7 +34,7 @@ CsvWriter::CsvWriter(const QString &fileName, const QStringList &captions)
                               .arg(QDir::toNativeSeparators(fileName)));
     if (!m_file.open(QIODevice::WriteOnly))
         fail();
-    m_buffer = csvLine(captions);
+    m_buffer = CsvText::line(captions);
 }
 
 void CsvWriter::fail()
@@ -83,7 +45,7 @@ void CsvWriter::fail()
 
 void CsvWriter::addLine(const QStringList &fields)
 {
-    appendCsvLine(m_buffer, fields);
+    CsvText::appendLine(m_buffer, fields);
     ++m_lines;
     if (m_buffer.size() >= kBufferChars)
         flush();

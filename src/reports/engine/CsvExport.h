@@ -11,14 +11,6 @@ class ReportRenderer;
 
 namespace ReportOutput {
 
-// Comma-separated values: a line of captions, then one line per row, each line ended by CR LF.
-// A field holding a comma, a double quote, a CR or an LF is put in double quotes, its double
-// quotes doubled.
-QString csvLine(const QStringList &fields);
-void appendCsvLine(QString &out, const QStringList &fields);
-// One field, quoted as above when it needs to be.
-void appendCsvField(QString &line, const QString &value);
-
 // The CSV export of a report laid out in memory.
 QString csvText(const RenderedReport &report);
 
