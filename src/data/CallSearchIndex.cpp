@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Engine.h"
 #include "SchemaVersion.h"
+#include "SqlDialect.h"
 #include "SqliteEngine.h"
 #include "SqliteFunctions.h"
 
@@ -41,7 +42,8 @@ QString reindex(const QString &calls)
 
 QString trigger(const char *name, const char *when, const QString &body)
 {
-    return QStringLiteral("CREATE TRIGGER \"%1\" %2 BEGIN\n%3\nEND").arg(QLatin1String(name), QLatin1String(when), body);
+    return QStringLiteral("CREATE TRIGGER %1 %2 BEGIN\n%3\nEND")
+        .arg(SqlDialect::quoteIdentifier(QLatin1String(name)), QLatin1String(when), body);
 }
 
 } // namespace

@@ -129,18 +129,19 @@ QString Dataset::selectSql() const
     if (!m_savedQuery.isEmpty()) {
         jet = m_engine->savedQuerySql(m_savedQuery);
     } else if (!m_table.isEmpty()) {
-        jet = QStringLiteral("SELECT * FROM [%1]").arg(m_table);
+        jet = QStringLiteral("SELECT * FROM ") + SqlDialect::bracketName(m_table);
         // A table detail keeps the master's rows; with its master closed it shows them all.
         QStringList conditions;
         const Dataset *master = m_master ? m_master->dataset() : nullptr;
         if (master && master->isActive())
             for (const QString &f : m_masterFields)
-                conditions << QStringLiteral("[%1] = :%1").arg(f);
+                conditions << SqlDialect::bracketName(f) + QStringLiteral(" = :") + f;
         if (!conditions.isEmpty())
             jet += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         QStringList order;
         if (!m_sortField.isEmpty()) {
-            order << QStringLiteral("[%1]%2").arg(m_sortField, m_sortAscending ? QString() : QStringLiteral(" DESC"));
+            order << SqlDialect::bracketName(m_sortField) +
+                         (m_sortAscending ? QString() : QStringLiteral(" DESC"));
         } else if (!m_indexName.isEmpty()) {
             const auto *t = SchemaCatalog::findTable(m_table);
             bool found = false;
@@ -148,7 +149,7 @@ QString Dataset::selectSql() const
                 for (const auto &ix : t->indexes)
                     if (m_indexName.compare(QLatin1String(ix.name), Qt::CaseInsensitive) == 0) {
                         for (const QString &c : QString::fromLatin1(ix.columns).split(u','))
-                            order << u'[' + c.trimmed() + u']';
+                            order << SqlDialect::bracketName(c.trimmed());
                         found = true;
                     }
             if (!found)

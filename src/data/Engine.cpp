@@ -304,13 +304,6 @@ std::vector<Engine::ColumnInfo> Engine::describeColumns(const QSqlQuery &execute
     return out;
 }
 
-QString Engine::quoteName(const QString &name) const
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
-
 QVariant Engine::lastInsertId(const QSqlQuery &executed) const { return executed.lastInsertId(); }
 
 QString Engine::withoutTrailingSemicolon(const QString &nativeSql)

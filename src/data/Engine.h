@@ -101,7 +101,7 @@ public:
     virtual std::vector<ColumnInfo> describeColumns(const QSqlQuery &executed) const;
 
     // A name as the engine's own SQL writes it (quoted).
-    virtual QString quoteName(const QString &name) const;
+    QString quoteName(const QString &name) const { return SqlDialect::quoteName(name, target()); }
     // "column holds exactly the value of :param", nulls equal to nulls, texts to the letter.
     virtual QString sameValueCondition(const QString &quotedColumn, const QString &param,
                                        bool isText) const = 0;

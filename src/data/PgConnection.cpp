@@ -196,13 +196,6 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
     return q;
 }
 
-QString quoteIdentifier(const QString &name)
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
-
 QString encryptedPassword(const QSqlDatabase &db, const QString &role, const QString &password)
 {
     pg_conn *conn = handleOf(db);

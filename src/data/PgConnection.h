@@ -62,9 +62,6 @@ public:
     }
 };
 
-// An identifier quoted for the server's SQL, keeping its letter case.
-QString quoteIdentifier(const QString &name);
-
 // The password as the server stores it (SCRAM), so that the clear text never travels in a
 // statement. Throws DbError.
 QString encryptedPassword(const QSqlDatabase &db, const QString &role, const QString &password);

@@ -197,8 +197,8 @@ QString PostgresEngine::doSavedQuerySql(const QString &name)
         marks << u':' + p;
     if (params.isEmpty() && !args.isEmpty())
         marks << u':' + args.split(u',').first();
-    return QStringLiteral("SELECT * FROM [%1](%2)")
-        .arg(q.value(0).toString(), marks.join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT * FROM %1(%2)")
+        .arg(SqlDialect::bracketName(q.value(0).toString()), marks.join(QStringLiteral(", ")));
 }
 
 bool PostgresEngine::connectionLost() const
@@ -330,11 +330,6 @@ std::vector<Engine::ColumnInfo> PostgresEngine::describeColumns(const QSqlQuery 
         }
     }
     return out;
-}
-
-QString PostgresEngine::quoteName(const QString &name) const
-{
-    return SqlDialect::quoteName(name, SqlTarget::PostgreSQL);
 }
 
 QString PostgresEngine::sameValueCondition(const QString &quotedColumn, const QString &param,

@@ -33,7 +33,6 @@ public:
     SqlTarget target() const override { return SqlTarget::PostgreSQL; }
 
     std::vector<ColumnInfo> describeColumns(const QSqlQuery &executed) const override;
-    QString quoteName(const QString &name) const override;
     QString sameValueCondition(const QString &quotedColumn, const QString &param,
                                bool isText) const override;
     QVariant lastInsertId(const QSqlQuery &executed) const override;

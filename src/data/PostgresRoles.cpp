@@ -7,8 +7,6 @@
 
 #include <QSqlQuery>
 
-using PgConnection::quoteIdentifier;
-
 namespace
 {
 
@@ -65,7 +63,7 @@ void PostgresRoles::setSpelling(const QSqlDatabase &db, const QString &prefix,
                                 const QString &name)
 {
     PgConnection::run(db, QStringLiteral("COMMENT ON ROLE %1 IS %2")
-                              .arg(quoteIdentifier(roleName(prefix, name)),
+                              .arg(SqlDialect::quoteIdentifier(roleName(prefix, name)),
                                    SqlDialect::quoteString(name)));
 }
 
@@ -278,7 +276,7 @@ void PostgresRoles::changePassword(const QString &user, const QString &oldPasswo
     }
     // Everyone may change their own password, without the management functions.
     PgConnection::run(db(), QStringLiteral("ALTER ROLE %1 PASSWORD %2")
-                                .arg(quoteIdentifier(u.serverName),
+                                .arg(SqlDialect::quoteIdentifier(u.serverName),
                                      SqlDialect::quoteString(secret)));
     if (ownPasswordChanged)
         ownPasswordChanged(newPassword);

@@ -24,7 +24,7 @@ namespace PostgresSchema
 namespace
 {
 
-using PgConnection::quoteIdentifier;
+constexpr auto quoteIdentifier = &SqlDialect::quoteIdentifier;
 
 // The collation under which the texts compare: ICU's root collation where the server has
 // it, so that case is ignored in every alphabet whatever the database's own locale.

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "SchemaCatalog.h"
 #include "SqlJoinOrder.h"
+#include "SqlLexer.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,131 +12,36 @@
 
 namespace {
 
-enum class Tok {
-    Space,      // blanks, line breaks and comments: copied as they stand
-    String,     // 'text' or "text"; value holds the text without quotes
-    Date,       // #...#; value holds the text between the hashes
-    Bracket,    // [name]; value holds the name
-    Word,       // a bare name or keyword
-    Number,
-    Param,      // :Name; value holds the name
-    Op          // operators and punctuation
-};
+using Token = SqlLexer::Token;
+using Tok = SqlLexer::Token::Kind;
 
-struct Token
-{
-    Tok kind;
-    QString text;   // the token as written
-    QString value;
-};
-
-bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
+// The statement's tokens; throws DbError where the text ends inside a string, a name, a date
+// literal or a comment.
 std::vector<Token> tokenize(const QString &sql)
 {
-    std::vector<Token> out;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto fail = [&](const QString &what) {
-        throw DbError(QStringLiteral("Syntax error in SQL: %1 at position %2").arg(what).arg(i + 1),
-                      DbError::Kind::Usage);
-    };
-    while (i < n) {
-        const QChar c = sql[i];
-        const qsizetype start = i;
-        if (c.isSpace()) {
-            while (i < n && sql[i].isSpace())
-                ++i;
-            out.push_back({Tok::Space, sql.mid(start, i - start), {}});
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-            out.push_back({Tok::Space, sql.mid(start, i - start), {}});
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            if (end < 0)
-                fail(QStringLiteral("unterminated comment"));
-            i = end + 2;
-            out.push_back({Tok::Space, sql.mid(start, i - start), {}});
-        } else if (c == u'\'' || c == u'"') {
-            QString value;
-            ++i;
-            for (;;) {
-                if (i >= n) {
-                    i = start;
-                    fail(QStringLiteral("unterminated string"));
-                }
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) {   // doubled quote stands for one
-                        value += c;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += sql[i++];
-            }
-            out.push_back({Tok::String, sql.mid(start, i - start), value});
-        } else if (c == u'#') {
-            const qsizetype end = sql.indexOf(u'#', i + 1);
-            if (end < 0)
-                fail(QStringLiteral("unterminated date literal"));
-            i = end + 1;
-            out.push_back({Tok::Date, sql.mid(start, i - start), sql.mid(start + 1, end - start - 1)});
-        } else if (c == u'[') {
-            const qsizetype end = sql.indexOf(u']', i + 1);
-            if (end < 0)
-                fail(QStringLiteral("unterminated [name]"));
-            i = end + 1;
-            out.push_back({Tok::Bracket, sql.mid(start, i - start), sql.mid(start + 1, end - start - 1)});
-        } else if (c == u'`') {
-            const qsizetype end = sql.indexOf(u'`', i + 1);
-            if (end < 0)
-                fail(QStringLiteral("unterminated `name`"));
-            i = end + 1;
-            out.push_back({Tok::Bracket, sql.mid(start, i - start), sql.mid(start + 1, end - start - 1)});
-        } else if (c == u':' && i + 1 < n && isWordStart(sql[i + 1])) {
-            i += 1;
-            while (i < n && isWordChar(sql[i]))
-                ++i;
-            out.push_back({Tok::Param, sql.mid(start, i - start), sql.mid(start + 1, i - start - 1)});
-        } else if (isWordStart(c)) {
-            while (i < n && isWordChar(sql[i]))
-                ++i;
-            out.push_back({Tok::Word, sql.mid(start, i - start), sql.mid(start, i - start)});
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
-            while (i < n && (sql[i].isDigit() || sql[i] == u'.'))
-                ++i;
-            if (i < n && (sql[i] == u'e' || sql[i] == u'E')) {
-                qsizetype j = i + 1;
-                if (j < n && (sql[j] == u'+' || sql[j] == u'-'))
-                    ++j;
-                if (j < n && sql[j].isDigit()) {
-                    i = j;
-                    while (i < n && sql[i].isDigit())
-                        ++i;
-                }
-            }
-            out.push_back({Tok::Number, sql.mid(start, i - start), sql.mid(start, i - start)});
-        } else {
-            static const char *const twoChar[] = {"<>", "<=", ">=", "!=", "||", "=="};
-            QString op(c);
-            if (i + 1 < n) {
-                const QString two = sql.mid(i, 2);
-                for (const char *t : twoChar)
-                    if (two == QLatin1String(t))
-                        op = two;
-            }
-            i += op.size();
-            out.push_back({Tok::Op, op, op});
-        }
+    std::vector<Token> out = SqlLexer::tokens(sql, SqlLexer::Dialect::Jet);
+    if (!out.empty() && !out.back().closed) {
+        const Token &open = out.back();
+        const QChar mark = open.text.front();
+        const QString what = open.kind == Tok::Space  ? QStringLiteral("unterminated comment")
+                             : open.kind == Tok::Date ? QStringLiteral("unterminated date literal")
+                             : mark == u'['           ? QStringLiteral("unterminated [name]")
+                             : mark == u'`'           ? QStringLiteral("unterminated `name`")
+                                                      : QStringLiteral("unterminated string");
+        throw DbError(
+            QStringLiteral("Syntax error in SQL: %1 at position %2").arg(what).arg(open.begin + 1),
+            DbError::Kind::Usage);
     }
     return out;
 }
 
-bool isName(const Token &t) { return t.kind == Tok::Word || t.kind == Tok::Bracket; }
+// The text between two marks, a mark inside it doubled.
+QString enclosed(const QString &text, QChar mark)
+{
+    QString q = text;
+    q.replace(mark, QString(2, mark));
+    return mark + q + mark;
+}
 
 bool isKeyword(const QString &word)
 {
@@ -168,8 +74,7 @@ struct Span
 Span chainStartingAt(const std::vector<Token> &t, size_t start)
 {
     size_t last = start;
-    while (last + 2 < t.size() && t[last + 1].kind == Tok::Op &&
-           t[last + 1].text == QLatin1String(".") && isName(t[last + 2]))
+    while (last + 2 < t.size() && t[last + 1].isOp(QLatin1String(".")) && t[last + 2].isName())
         last += 2;
     return {start, last};
 }
@@ -213,14 +118,6 @@ bool isSchemaName(const QString &name)
         return s;
     }();
     return names.contains(name.toLower());
-}
-
-// A name in double quotes, as written.
-QString quoted(const QString &name)
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
 }
 
 // Words that follow AS inside CAST(... AS type): not names.
@@ -278,7 +175,7 @@ private:
     void markConcatenation()
     {
         for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].kind != Tok::Op || m_t[i].text != QLatin1String("+"))
+            if (!m_t[i].isOp(QLatin1String("+")))
                 continue;
             const qsizetype p = prevSignificant(m_t, qsizetype(i));
             const qsizetype n = nextSignificant(m_t, qsizetype(i));
@@ -300,21 +197,16 @@ private:
                                             QStringLiteral("order"), QStringLiteral("union"),
                                             QStringLiteral("limit"), QStringLiteral("into")};
         for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].kind != Tok::Word ||
-                m_t[i].value.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0)
+            if (!m_t[i].isWord(QLatin1String("select")))
                 continue;
             std::vector<size_t> item;
-            int depth = 0;
-            size_t j = i + 1;
-            for (; j < m_t.size(); ++j) {
+            const int depth = m_t[i].depth;
+            for (size_t j = i + 1; j < m_t.size() && m_t[j].depth >= depth; ++j) {
                 const Token &tok = m_t[j];
-                if (tok.kind == Tok::Op && tok.text == QLatin1String("("))
-                    ++depth;
-                if (tok.kind == Tok::Op && tok.text == QLatin1String(")") && depth-- == 0)
+                const bool outer = tok.depth == depth;
+                if (outer && tok.kind == Tok::Word && listEnds.contains(tok.value().toLower()))
                     break;
-                if (depth == 0 && tok.kind == Tok::Word && listEnds.contains(tok.value.toLower()))
-                    break;
-                if (depth == 0 && tok.kind == Tok::Op && tok.text == QLatin1String(",")) {
+                if (outer && tok.isOp(QLatin1String(","))) {
                     aliasIfQualifiedColumn(item);
                     item.clear();
                 } else if (tok.kind != Tok::Space) {
@@ -327,20 +219,20 @@ private:
 
     void aliasIfQualifiedColumn(std::vector<size_t> item)
     {
-        if (!item.empty() && m_t[item.front()].kind == Tok::Word &&
-            (m_t[item.front()].value.compare(QLatin1String("distinct"), Qt::CaseInsensitive) == 0 ||
-             m_t[item.front()].value.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0))
+        if (!item.empty() && (m_t[item.front()].isWord(QLatin1String("distinct")) ||
+                              m_t[item.front()].isWord(QLatin1String("all"))))
             item.erase(item.begin());
         if (item.size() < 3 || item.size() % 2 == 0)
             return;
         for (size_t k = 0; k < item.size(); ++k) {
             const Token &tok = m_t[item[k]];
-            const bool ok = k % 2 == 0 ? isName(tok) && !(tok.kind == Tok::Word && isKeyword(tok.value))
-                                       : tok.kind == Tok::Op && tok.text == QLatin1String(".");
+            const bool ok = k % 2 == 0
+                                ? tok.isName() && !(tok.kind == Tok::Word && isKeyword(tok.value()))
+                                : tok.isOp(QLatin1String("."));
             if (!ok)
                 return;
         }
-        m_aliasAfter.insert(item.back(), m_t[item.back()].value);
+        m_aliasAfter.insert(item.back(), m_t[item.back()].value());
     }
 
     // PostgreSQL folds bare names to lower case. A name the statement gives with AS (a column
@@ -349,23 +241,17 @@ private:
     void collectAliases()
     {
         for (size_t i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].kind != Tok::Word ||
-                m_t[i].value.compare(QLatin1String("as"), Qt::CaseInsensitive) != 0)
+            if (!m_t[i].isWord(QLatin1String("as")))
                 continue;
             const qsizetype n = nextSignificant(m_t, qsizetype(i));
-            if (n < 0 || !isName(m_t[size_t(n)]))
+            if (n < 0 || !m_t[size_t(n)].isName())
                 continue;
-            const QString name = m_t[size_t(n)].value;
+            const QString name = m_t[size_t(n)].value();
             const bool word = m_t[size_t(n)].kind == Tok::Word;
             if (isSchemaName(name) || (word && (isKeyword(name) || isTypeName(name))))
                 continue;
             m_aliases.insert(name.toLower(), name);
         }
-    }
-
-    bool isWord(size_t i, QLatin1String word) const
-    {
-        return m_t[i].kind == Tok::Word && m_t[i].value.compare(word, Qt::CaseInsensitive) == 0;
     }
 
     // A LIKE pattern has no escape character in the program's statements (nor on SQLite): "%"
@@ -375,16 +261,15 @@ private:
     void markLikeEscapes()
     {
         for (size_t i = 0; i < m_t.size(); ++i) {
-            if (!isWord(i, QLatin1String("like")))
+            if (!m_t[i].isWord(QLatin1String("like")))
                 continue;
             const qsizetype pattern = nextSignificant(m_t, qsizetype(i));
             if (pattern < 0 || (m_t[size_t(pattern)].kind != Tok::String &&
                                 m_t[size_t(pattern)].kind != Tok::Param))
                 continue;
             const qsizetype after = nextSignificant(m_t, pattern);
-            if (after >= 0 && (isWord(size_t(after), QLatin1String("escape")) ||
-                               (m_t[size_t(after)].kind == Tok::Op &&
-                                m_t[size_t(after)].text == QLatin1String("+"))))
+            if (after >= 0 && (m_t[size_t(after)].isWord(QLatin1String("escape")) ||
+                               m_t[size_t(after)].isOp(QLatin1String("+"))))
                 continue;   // says so already, or the pattern goes on
             m_textAfter[size_t(pattern)] += QStringLiteral(" ESCAPE ''");
         }
@@ -401,36 +286,31 @@ private:
             QStringLiteral("for"), QStringLiteral("rows"), QStringLiteral("range"),
             QStringLiteral("groups"), QStringLiteral("window")};
         for (size_t i = 0; i < m_t.size(); ++i) {
-            if (!isWord(i, QLatin1String("order")))
+            if (!m_t[i].isWord(QLatin1String("order")))
                 continue;
             const qsizetype by = nextSignificant(m_t, qsizetype(i));
-            if (by < 0 || !isWord(size_t(by), QLatin1String("by")))
+            if (by < 0 || !m_t[size_t(by)].isWord(QLatin1String("by")))
                 continue;
-            int depth = 0;
+            const int depth = m_t[size_t(by)].depth;
             std::vector<size_t> term;   // its significant tokens at the clause's own depth
             size_t termLast = 0;        // its last significant token at any depth
-            for (size_t j = size_t(by) + 1; j < m_t.size(); ++j) {
+            for (size_t j = size_t(by) + 1; j < m_t.size() && m_t[j].depth >= depth; ++j) {
                 const Token &tok = m_t[j];
                 if (tok.kind == Tok::Space)
                     continue;
-                const bool op = tok.kind == Tok::Op;
-                if (op && tok.text == QLatin1String(")") && depth == 0)
+                const bool outer = tok.depth == depth;
+                const bool ends =
+                    tok.isOp(QLatin1String(";")) ||
+                    (tok.kind == Tok::Word && clauseEnds.contains(tok.value().toLower()));
+                if (outer && ends)
                     break;
-                const bool ends = (op && tok.text == QLatin1String(";")) ||
-                                  (tok.kind == Tok::Word && clauseEnds.contains(tok.value.toLower()));
-                if (depth == 0 && ends)
-                    break;
-                if (depth == 0 && op && tok.text == QLatin1String(",")) {
+                if (outer && tok.isOp(QLatin1String(","))) {
                     placeNulls(term, termLast);
                     term.clear();
                     continue;
                 }
-                if (depth == 0)
+                if (outer)
                     term.push_back(j);
-                if (op && tok.text == QLatin1String("("))
-                    ++depth;
-                else if (op && tok.text == QLatin1String(")"))
-                    --depth;
                 termLast = j;
             }
             placeNulls(term, termLast);
@@ -443,11 +323,11 @@ private:
         if (term.empty())
             return;
         for (size_t k = 0; k + 1 < term.size(); ++k)
-            if (isWord(term[k], QLatin1String("nulls")) &&
-                (isWord(term[k + 1], QLatin1String("first")) ||
-                 isWord(term[k + 1], QLatin1String("last"))))
+            if (m_t[term[k]].isWord(QLatin1String("nulls")) &&
+                (m_t[term[k + 1]].isWord(QLatin1String("first")) ||
+                 m_t[term[k + 1]].isWord(QLatin1String("last"))))
                 return;   // says so already
-        m_textAfter.insert(termLast, isWord(term.back(), QLatin1String("desc"))
+        m_textAfter.insert(termLast, m_t[term.back()].isWord(QLatin1String("desc"))
                                          ? QStringLiteral(" NULLS LAST")
                                          : QStringLiteral(" NULLS FIRST"));
     }
@@ -457,29 +337,29 @@ private:
         const Token &tok = m_t[i];
         if (tok.kind == Tok::String)
             return true;
-        if (isName(tok))
-            return isTextColumnName(tok.value);
+        if (tok.isName())
+            return isTextColumnName(tok.value());
         return false;
     }
 
     // tblCall.[ResolvedDate]-tblCall.[InputDate]: the elapsed time as real days.
     std::optional<Rewritten> dateDifferenceAt(size_t i) const
     {
-        if (!isName(m_t[i]))
+        if (!m_t[i].isName())
             return std::nullopt;
-        if (i >= 2 && m_t[i - 1].kind == Tok::Op && m_t[i - 1].text == QLatin1String("."))
+        if (i >= 2 && m_t[i - 1].isOp(QLatin1String(".")))
             return std::nullopt;   // not the start of a chain
         const Span left = chainStartingAt(m_t, i);
-        if (!SchemaCatalog::isDateTimeColumn(m_t[left.last].value))
+        if (!SchemaCatalog::isDateTimeColumn(m_t[left.last].value()))
             return std::nullopt;
         const qsizetype minus = nextSignificant(m_t, qsizetype(left.last));
-        if (minus < 0 || m_t[size_t(minus)].kind != Tok::Op || m_t[size_t(minus)].text != QLatin1String("-"))
+        if (minus < 0 || !m_t[size_t(minus)].isOp(QLatin1String("-")))
             return std::nullopt;
         const qsizetype rightStart = nextSignificant(m_t, minus);
-        if (rightStart < 0 || !isName(m_t[size_t(rightStart)]))
+        if (rightStart < 0 || !m_t[size_t(rightStart)].isName())
             return std::nullopt;
         const Span right = chainStartingAt(m_t, size_t(rightStart));
-        if (!SchemaCatalog::isDateTimeColumn(m_t[right.last].value))
+        if (!SchemaCatalog::isDateTimeColumn(m_t[right.last].value()))
             return std::nullopt;
         const QString a = renderRange(left);
         const QString b = renderRange(right);
@@ -509,9 +389,9 @@ private:
         case Tok::Param:
             return tok.text;
         case Tok::String:
-            return SqlDialect::quoteString(tok.value);
+            return SqlDialect::quoteString(tok.value());
         case Tok::Date: {
-            const auto stored = DateTimeText::jetLiteralToStorage(tok.value);
+            const auto stored = DateTimeText::jetLiteralToStorage(tok.value());
             if (!stored)
                 throw DbError(QStringLiteral("Syntax error in date in query expression '%1'.")
                                   .arg(tok.text),
@@ -520,24 +400,24 @@ private:
                 return SqlDialect::quoteString(*stored);
             return QStringLiteral("TIMESTAMP ") + SqlDialect::quoteString(*stored);
         }
-        case Tok::Bracket:
-            if (const auto alias = m_aliases.constFind(tok.value.toLower());
+        case Tok::Name:
+            if (const auto alias = m_aliases.constFind(tok.value().toLower());
                 alias != m_aliases.constEnd())
-                return quoted(*alias);
-            return quoteName(tok.value);
+                return SqlDialect::quoteIdentifier(*alias);
+            return quoteName(tok.value());
         case Tok::Word: {
-            const QString lower = tok.value.toLower();
+            const QString lower = tok.value().toLower();
             if (lower == QLatin1String("true") || lower == QLatin1String("false")) {
                 if (m_target == SqlTarget::SQLite)
                     return lower == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
-                return tok.value.toUpper();
+                return tok.value().toUpper();
             }
-            if (m_target == SqlTarget::PostgreSQL && !isKeyword(tok.value)) {
-                if (isSchemaName(tok.value))
-                    return quoteName(tok.value);
-                if (const auto alias = m_aliases.constFind(tok.value.toLower());
+            if (m_target == SqlTarget::PostgreSQL && !isKeyword(tok.value())) {
+                if (isSchemaName(tok.value()))
+                    return quoteName(tok.value());
+                if (const auto alias = m_aliases.constFind(tok.value().toLower());
                     alias != m_aliases.constEnd())
-                    return quoted(*alias);
+                    return SqlDialect::quoteIdentifier(*alias);
             }
             return tok.text;
         }
@@ -553,7 +433,8 @@ private:
 
     QString quoteName(const QString &name) const
     {
-        return quoted(m_target == SqlTarget::PostgreSQL ? name.toLower() : name);
+        return SqlDialect::quoteIdentifier(m_target == SqlTarget::PostgreSQL ? name.toLower()
+                                                                              : name);
     }
 
     std::vector<Token> m_t;
@@ -581,9 +462,9 @@ QStringList SqlDialect::parameterNames(const QString &jetSql, bool everySpelling
         if (t.kind == Tok::Param) {
             bool seen = false;
             for (const QString &n : names)
-                seen = seen || n.compare(t.value, cs) == 0;
+                seen = seen || n.compare(t.value(), cs) == 0;
             if (!seen)
-                names << t.value;
+                names << t.value();
         }
     return names;
 }
@@ -593,7 +474,7 @@ int SqlDialect::statementCount(const QString &jetSql)
     int count = 0;
     bool inStatement = false;
     for (const Token &t : tokenize(jetSql)) {
-        if (t.kind == Tok::Op && t.text == QLatin1String(";")) {
+        if (t.isOp(QLatin1String(";"))) {
             inStatement = false;
         } else if (t.kind != Tok::Space && !inStatement) {
             inStatement = true;
@@ -605,15 +486,15 @@ int SqlDialect::statementCount(const QString &jetSql)
 
 QString SqlDialect::quoteName(const QString &name, SqlTarget target)
 {
-    return quoted(target == SqlTarget::PostgreSQL && isSchemaName(name) ? name.toLower() : name);
+    const bool folded = target == SqlTarget::PostgreSQL && isSchemaName(name);
+    return quoteIdentifier(folded ? name.toLower() : name);
 }
 
-QString SqlDialect::quoteString(const QString &text)
-{
-    QString q = text;
-    q.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + q + u'\'';
-}
+QString SqlDialect::quoteIdentifier(const QString &name) { return enclosed(name, u'"'); }
+
+QString SqlDialect::bracketName(const QString &name) { return u'[' + name + u']'; }
+
+QString SqlDialect::quoteString(const QString &text) { return enclosed(text, u'\''); }
 
 QString SqlDialect::escapeLikeText(const QString &text)
 {

@@ -30,6 +30,13 @@ public:
     // the program gives with AS) keep their spelling.
     static QString quoteName(const QString &name, SqlTarget target);
 
+    // A name exactly as spelt, in double quotes with quotes inside doubled: how both engines
+    // write any name (a role, a database, a trigger) and what quoteName() builds on.
+    static QString quoteIdentifier(const QString &name);
+
+    // A name as the program's own dialect writes it: in brackets.
+    static QString bracketName(const QString &name);
+
     // A text as a single-quoted SQL string literal, quotes doubled.
     static QString quoteString(const QString &text);
 

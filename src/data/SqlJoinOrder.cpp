@@ -1,6 +1,7 @@
 #include "SqlJoinOrder.h"
 
 #include "SchemaCatalog.h"
+#include "SqlLexer.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -12,59 +13,12 @@
 
 namespace {
 
-struct Token
-{
-    enum Kind { Space, Text, Word, Other } kind;
-    qsizetype begin = 0;
-    qsizetype end = 0;      // one past the last character
-};
+using Token = SqlLexer::Token;
+using Kind = SqlLexer::Token::Kind;
 
-// Blanks and comments, quoted strings and names, words, and single characters otherwise.
-std::vector<Token> tokenize(const QString &s)
+std::vector<Token> tokenize(const QString &sql)
 {
-    std::vector<Token> tokens;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype start = i;
-        const QChar c = s[i];
-        Token::Kind kind = Token::Other;
-        if (c.isSpace()) {
-            while (i < n && s[i].isSpace())
-                ++i;
-            kind = Token::Space;
-        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n')
-                ++i;
-            kind = Token::Space;
-        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype close = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
-            kind = Token::Space;
-        } else if (c == u'\'' || c == u'"') {
-            ++i;
-            while (i < n) {
-                if (s[i] == c) {
-                    if (i + 1 < n && s[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            i = std::min(i + 1, n);
-            kind = c == u'"' ? Token::Word : Token::Text;   // a quoted name reads as a word
-        } else if (c.isLetterOrNumber() || c == u'_') {
-            while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i] == u'$'))
-                ++i;
-            kind = Token::Word;
-        } else {
-            ++i;
-        }
-        tokens.push_back({kind, start, i});
-    }
-    return tokens;
+    return SqlLexer::tokens(sql, SqlLexer::Dialect::Native);
 }
 
 struct Node
@@ -100,30 +54,27 @@ public:
 private:
     size_t skipSpace()
     {
-        while (m_i < m_end && m_t[m_i].kind == Token::Space)
+        while (m_i < m_end && m_t[m_i].kind == Kind::Space)
             ++m_i;
         return m_i;
     }
 
-    QString text(size_t i) const
-    {
-        return m_sql.mid(m_t[i].begin, m_t[i].end - m_t[i].begin);
-    }
-
     bool isWord(size_t i, const char *word) const
     {
-        return i < m_end && m_t[i].kind == Token::Word && text(i).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return i < m_end && m_t[i].isWord(QLatin1String(word));
     }
 
-    bool isChar(size_t i, char16_t c) const
+    bool isChar(size_t i, const char *mark) const
     {
-        return i < m_end && m_t[i].kind == Token::Other && m_sql[m_t[i].begin] == QChar(c);
+        return i < m_end && m_t[i].isOp(QLatin1String(mark));
     }
+
+    bool isName(size_t i) const { return i < m_end && m_t[i].isName(); }
 
     size_t nextAfter(size_t i) const
     {
         ++i;
-        while (i < m_end && m_t[i].kind == Token::Space)
+        while (i < m_end && m_t[i].kind == Kind::Space)
             ++i;
         return i;
     }
@@ -132,7 +83,7 @@ private:
     bool joinStartsAt(size_t i) const
     {
         return isWord(i, "JOIN") || isWord(i, "LEFT") || isWord(i, "RIGHT") || isWord(i, "INNER") ||
-               isWord(i, "FULL") || isWord(i, "CROSS") || isWord(i, "NATURAL") || isChar(i, u',');
+               isWord(i, "FULL") || isWord(i, "CROSS") || isWord(i, "NATURAL") || isChar(i, ",");
     }
 
     std::unique_ptr<Node> joinExpression()
@@ -140,11 +91,11 @@ private:
         auto node = primary();
         while (node) {
             size_t i = skipSpace();
-            if (i >= m_end || isChar(i, u')'))
+            if (i >= m_end || isChar(i, ")"))
                 return node;
             QString words;
             if (isWord(i, "LEFT") || isWord(i, "RIGHT") || isWord(i, "INNER")) {
-                words = text(i).toUpper();
+                words = m_t[i].text.toUpper();
                 i = nextAfter(i);
                 if (isWord(i, "OUTER"))
                     i = nextAfter(i);
@@ -188,11 +139,11 @@ private:
         int depth = 0;
         size_t last = start;
         for (; m_i < m_end; ++m_i) {
-            if (m_t[m_i].kind == Token::Space)
+            if (m_t[m_i].kind == Kind::Space)
                 continue;
-            if (isChar(m_i, u'(')) {
+            if (isChar(m_i, "(")) {
                 ++depth;
-            } else if (isChar(m_i, u')')) {
+            } else if (isChar(m_i, ")")) {
                 if (depth == 0)
                     break;
                 --depth;
@@ -205,42 +156,42 @@ private:
         }
         if (depth != 0 || start >= m_end || last < start)
             return std::nullopt;
-        return m_sql.mid(m_t[start].begin, m_t[last].end - m_t[start].begin);
+        return m_sql.mid(m_t[start].begin, m_t[last].end() - m_t[start].begin);
     }
 
     std::unique_ptr<Node> primary()
     {
         size_t i = skipSpace();
-        if (isChar(i, u'(')) {
+        if (isChar(i, "(")) {
             if (isWord(nextAfter(i), "SELECT"))
                 return nullptr;
             m_i = i + 1;
             auto inner = joinExpression();
             i = skipSpace();
-            if (!inner || !isChar(i, u')'))
+            if (!inner || !isChar(i, ")"))
                 return nullptr;
             m_i = i + 1;
             inner->parenthesised = true;
             return inner;
         }
         // name[.name] [[AS] alias]
-        if (i >= m_end || m_t[i].kind != Token::Word || joinStartsAt(i) || isWord(i, "ON"))
+        if (!isName(i) || joinStartsAt(i) || isWord(i, "ON"))
             return nullptr;
         auto leaf = std::make_unique<Node>();
         leaf->begin = m_t[i].begin;
         size_t last = i;
         i = nextAfter(i);
-        while (isChar(i, u'.') && nextAfter(i) < m_end && m_t[nextAfter(i)].kind == Token::Word) {
+        while (isChar(i, ".") && isName(nextAfter(i))) {
             last = nextAfter(i);
             i = nextAfter(last);
         }
         if (isWord(i, "AS"))
             i = nextAfter(i);
-        if (i < m_end && m_t[i].kind == Token::Word && !joinStartsAt(i) && !isWord(i, "ON")) {
+        if (isName(i) && !joinStartsAt(i) && !isWord(i, "ON")) {
             last = i;
             i = nextAfter(i);
         }
-        leaf->end = m_t[last].end;
+        leaf->end = m_t[last].end();
         m_i = last + 1;
         return leaf;
     }
@@ -254,11 +205,11 @@ private:
 
 // ------------------------------------------------------------------ nested groups as a chain
 
-QString unquoted(QString name)
+// A name the patterns below found, without its quotes and in lower case.
+QString unquoted(const QString &name)
 {
-    if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"')
-        name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return name.toLower();
+    const std::vector<Token> t = tokenize(name);
+    return (t.size() == 1 ? t.front().value() : name).toLower();
 }
 
 // The name a table is known by in the statement: its alias, else its name.
@@ -375,12 +326,6 @@ QString written(const QString &sql, const Node &node, bool asRightOperand)
     return node.parenthesised || asRightOperand ? u'(' + joined + u')' : joined;
 }
 
-bool wordIs(const QString &sql, const Token &t, const char *word)
-{
-    return t.kind == Token::Word &&
-           QStringView(sql).mid(t.begin, t.end - t.begin).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
 // Where the outermost clauses of a statement start, as token indexes (t.size() when absent).
 struct Clauses
 {
@@ -389,38 +334,32 @@ struct Clauses
     bool other = false;         // GROUP, HAVING, LIMIT, a compound or a window
 };
 
-Clauses outerClauses(const QString &sql, const std::vector<Token> &t)
+Clauses outerClauses(const std::vector<Token> &t)
 {
     const size_t none = t.size();
     Clauses c{none, none, none, none, none};
-    int depth = 0;
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i].kind == Token::Other) {
-            const QChar ch = sql[t[i].begin];
-            if (ch == u'(')
-                ++depth;
-            else if (ch == u')')
-                --depth;
-            else if (ch == u'*' && depth == 0 && c.select < none && c.from == none)
-                c.star = true;
-            else if (ch == u';' && depth == 0 && c.end == none)
-                c.end = i;
+        const Token &k = t[i];
+        if (k.depth != 0)
             continue;
-        }
-        if (depth != 0 || t[i].kind != Token::Word || c.end != none)
+        if (k.isOp(QLatin1String("*")) && c.select < none && c.from == none)
+            c.star = true;
+        else if (k.isOp(QLatin1String(";")) && c.end == none)
+            c.end = i;
+        if (k.kind != Kind::Word || c.end != none)
             continue;
-        if (c.select == none && wordIs(sql, t[i], "SELECT")) {
+        if (c.select == none && k.isWord(QLatin1String("SELECT"))) {
             c.select = i;
-        } else if (c.select < none && c.from == none && wordIs(sql, t[i], "FROM")) {
+        } else if (c.select < none && c.from == none && k.isWord(QLatin1String("FROM"))) {
             c.from = i;
         } else if (c.from < none) {
-            if (c.where == none && c.order == none && wordIs(sql, t[i], "WHERE"))
+            if (c.where == none && c.order == none && k.isWord(QLatin1String("WHERE")))
                 c.where = i;
-            else if (c.order == none && wordIs(sql, t[i], "ORDER"))
+            else if (c.order == none && k.isWord(QLatin1String("ORDER")))
                 c.order = i;
             else
                 for (const char *word : {"GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW"})
-                    if (wordIs(sql, t[i], word)) {
+                    if (k.isWord(QLatin1String(word))) {
                         c.other = true;
                         if (c.order == none)
                             c.order = i;   // ends the WHERE clause; the order is not read
@@ -430,7 +369,7 @@ Clauses outerClauses(const QString &sql, const std::vector<Token> &t)
     }
     // Only blanks and comments may come before SELECT.
     for (size_t i = 0; i < c.select && i < none; ++i)
-        if (t[i].kind != Token::Space)
+        if (t[i].kind != Kind::Space)
             c.select = none;
     return c;
 }
@@ -445,23 +384,13 @@ QString between(const QString &sql, const std::vector<Token> &t, size_t first, s
 // Top-level pieces of a list separated by commas.
 QStringList splitOuter(const QString &text)
 {
-    const std::vector<Token> t = tokenize(text);
     QStringList out;
-    int depth = 0;
     qsizetype start = 0;
-    for (const Token &k : t) {
-        if (k.kind != Token::Other)
-            continue;
-        const QChar ch = text[k.begin];
-        if (ch == u'(')
-            ++depth;
-        else if (ch == u')')
-            --depth;
-        else if (ch == u',' && depth == 0) {
+    for (const Token &k : tokenize(text))
+        if (k.depth == 0 && k.isOp(QLatin1String(","))) {
             out << text.mid(start, k.begin - start).trimmed();
-            start = k.end;
+            start = k.end();
         }
-    }
     out << text.mid(start).trimmed();
     return out;
 }
@@ -514,7 +443,7 @@ QString forSqlite(const QString &sql)
     if (!sql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive))
         return sql;
     const std::vector<Token> t = tokenize(sql);
-    const Clauses c = outerClauses(sql, t);
+    const Clauses c = outerClauses(t);
     if (c.star || c.select == t.size() || c.from == t.size())
         return sql;
     const size_t end = std::min({c.where, c.order, c.end});
@@ -536,7 +465,7 @@ QString forSqlite(const QString &sql)
 std::optional<OrderedArms> orderedArms(const QString &sql)
 {
     const std::vector<Token> t = tokenize(sql);
-    const Clauses c = outerClauses(sql, t);
+    const Clauses c = outerClauses(t);
     const size_t none = t.size();
     if (c.star || c.other || c.select == none || c.from == none || c.order == none)
         return std::nullopt;

@@ -1,110 +1,73 @@
 #include "SqlOrderBy.h"
 
+#include "SqlLexer.h"
+
 namespace SqlOrderBy {
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+using Token = SqlLexer::Token;
+using Kind = SqlLexer::Token::Kind;
 
-// Reads the terms one name or mark at a time.
+// Reads the terms one name or mark at a time, past blanks and comments (a comment the text
+// ends in is kept, and reads as nothing the terms hold).
 class Reader
 {
 public:
-    explicit Reader(QStringView text) : m_text(text) {}
-
-    bool atEnd()
+    explicit Reader(QStringView text)
     {
-        skipSpace();
-        return m_at == m_text.size();
+        for (Token &t : SqlLexer::tokens(text.toString(), SqlLexer::Dialect::Native))
+            if (t.kind != Kind::Space || !t.closed)
+                m_t.push_back(std::move(t));
     }
-    bool take(QChar mark)
+
+    bool atEnd() const { return m_at == m_t.size(); }
+    bool take(QLatin1String mark)
     {
-        skipSpace();
-        if (m_at == m_text.size() || m_text[m_at] != mark)
+        if (atEnd() || !m_t[m_at].isOp(mark))
             return false;
         ++m_at;
         return true;
     }
-    // A bare or double-quoted name; quoted is set for the latter (never a keyword).
-    std::optional<QString> name(bool *quoted = nullptr)
+    // A bare or double-quoted name.
+    std::optional<QString> name()
     {
-        skipSpace();
-        const qsizetype n = m_text.size();
-        if (m_at < n && m_text[m_at] == u'"') {
-            QString value;
-            for (qsizetype i = m_at + 1; i < n; ++i) {
-                if (m_text[i] != u'"') {
-                    value += m_text[i];
-                } else if (i + 1 < n && m_text[i + 1] == u'"') {
-                    value += u'"';
-                    ++i;
-                } else {
-                    m_at = i + 1;
-                    if (quoted)
-                        *quoted = true;
-                    return value;
-                }
-            }
+        if (atEnd() || !m_t[m_at].isName() || !m_t[m_at].closed)
             return std::nullopt;
-        }
-        if (m_at == n || !isNameStart(m_text[m_at]))
-            return std::nullopt;
-        const qsizetype start = m_at;
-        while (m_at < n && isNameChar(m_text[m_at]))
-            ++m_at;
-        if (quoted)
-            *quoted = false;
-        return m_text.mid(start, m_at - start).toString();
+        return m_t[m_at++].value();
     }
     // The bare keyword, when it comes next.
     bool keyword(QLatin1String word)
     {
-        const qsizetype saved = m_at;
-        bool quoted = false;
-        const auto n = name(&quoted);
-        if (n && !quoted && n->compare(word, Qt::CaseInsensitive) == 0)
-            return true;
-        m_at = saved;
-        return false;
+        if (atEnd() || !m_t[m_at].isWord(word))
+            return false;
+        ++m_at;
+        return true;
     }
 
 private:
-    void skipSpace()
-    {
-        while (m_at < m_text.size() && m_text[m_at].isSpace())
-            ++m_at;
-    }
-
-    QStringView m_text;
-    qsizetype m_at = 0;
+    std::vector<Token> m_t;
+    size_t m_at = 0;
 };
 
 } // namespace
 
 std::optional<Clause> findOuter(const QString &sql)
 {
-    int depth = 0;
+    const std::vector<Token> t = SqlLexer::tokens(sql, SqlLexer::Dialect::Native);
+    if (!t.empty() && !t.back().closed)
+        return std::nullopt;
     std::optional<Clause> found;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = sql.indexOf(c, i + 1);
-            if (end < 0)
-                return std::nullopt;
-            i = end;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (depth == 0 && (c == u'O' || c == u'o') && (i == 0 || !isNameChar(sql[i - 1])) &&
-                   sql.mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0) {
-            qsizetype j = i + 5;
-            while (j < sql.size() && sql[j].isSpace())
-                ++j;
-            if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0 &&
-                (j + 2 == sql.size() || !isNameChar(sql[j + 2])))
-                found = Clause{i, j + 2};
+    const auto significantAfter = [&t](size_t i) {
+        while (++i < t.size() && t[i].kind == Kind::Space) {
         }
+        return i;
+    };
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].depth != 0 || !t[i].isWord(QLatin1String("ORDER")))
+            continue;
+        const size_t by = significantAfter(i);
+        if (by < t.size() && t[by].isWord(QLatin1String("BY")))
+            found = Clause{t[i].begin, t[by].end()};
     }
     return found;
 }
@@ -124,7 +87,7 @@ std::optional<std::vector<Column>> columns(QStringView terms)
         auto first = r.name();
         if (!first)
             return std::nullopt;
-        if (r.take(u'.')) {
+        if (r.take(QLatin1String("."))) {
             auto second = r.name();
             if (!second)
                 return std::nullopt;
@@ -147,7 +110,7 @@ std::optional<std::vector<Column>> columns(QStringView terms)
                 return std::nullopt;
         }
         out.push_back(c);
-    } while (r.take(u','));
+    } while (r.take(QLatin1String(",")));
     if (!r.atEnd())
         return std::nullopt;
     return out;

@@ -9,7 +9,8 @@
 // to page through a result and to find a row's position in it.
 namespace SqlOrderBy {
 
-// Where the last ORDER BY outside parentheses and quotes begins, and where its terms begin.
+// Where the last ORDER BY outside parentheses, quotes and comments begins, and where its terms
+// begin; nothing when there is none or the statement ends inside a string or a comment.
 struct Clause
 {
     qsizetype start = 0;

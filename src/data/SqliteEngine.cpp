@@ -3,6 +3,7 @@
 #include "CallSearchIndex.h"
 #include "FileSharing.h"
 #include "SeedData.h"
+#include "SqlDialect.h"
 #include "SchemaVersion.h"
 #include "SqlExec.h"
 #include "SqlJoinOrder.h"
@@ -84,11 +85,12 @@ void insertSeedRows(const QSqlDatabase &db)
     for (const auto &t : SeedData::rows()) {
         QStringList cols, marks;
         for (const QString &c : t.columns) {
-            cols << u'"' + c + u'"';
+            cols << SqlDialect::quoteIdentifier(c);
             marks << QStringLiteral("?");
         }
-        const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                .arg(t.table, cols.join(u','), marks.join(u','));
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(SqlDialect::quoteIdentifier(t.table), cols.join(u','), marks.join(u','));
         for (const QVariantList &row : t.rows) {
             QVariantList values;
             for (const QVariant &v : row)
@@ -316,8 +318,8 @@ Catalog &SqliteEngine::doCatalog() { return *m_workgroup; }
 
 QString SqliteEngine::doSavedQuerySql(const QString &name)
 {
-    QSqlQuery q = run(QStringLiteral("SELECT SqlText FROM \"%1\" WHERE QueryName = :name")
-                          .arg(QLatin1String(kSavedQueryTable)),
+    QSqlQuery q = run(QStringLiteral("SELECT SqlText FROM %1 WHERE QueryName = :name")
+                          .arg(SqlDialect::quoteIdentifier(QLatin1String(kSavedQueryTable))),
                       {{QStringLiteral("name"), name}});
     if (!q.next())
         throw DbError(QStringLiteral("The saved query '%1' does not exist in the database.").arg(name),

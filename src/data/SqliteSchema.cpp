@@ -20,7 +20,7 @@ namespace
 
 using T = SchemaCatalog::ColumnType;
 
-QString quoted(const QString &name) { return u'"' + name + u'"'; }
+constexpr auto quoted = &SqlDialect::quoteIdentifier;
 
 // The column's type as the file declares it, which gives the engine its affinity.
 QString declaredType(const SchemaCatalog::Column &c)
@@ -84,7 +84,7 @@ QString columnDefinition(const SchemaCatalog::Table &table, const SchemaCatalog:
         def += QStringLiteral(" UNIQUE");
     if (c.refersTo) {
         const QStringList ref = QString::fromLatin1(c.refersTo).split(u'.');
-        def += QStringLiteral(" REFERENCES \"%1\" (\"%2\")").arg(ref[0], ref[1]);
+        def += QStringLiteral(" REFERENCES %1 (%2)").arg(quoted(ref[0]), quoted(ref[1]));
     }
     return def;
 }
@@ -94,8 +94,8 @@ QString createTable(const SchemaCatalog::Table &table)
     QStringList cols;
     for (const auto &c : table.columns)
         cols << QStringLiteral("  ") + columnDefinition(table, c);
-    return QStringLiteral("CREATE TABLE \"%1\" (\n%2\n)")
-        .arg(QLatin1String(table.name), cols.join(QStringLiteral(",\n")));
+    return QStringLiteral("CREATE TABLE %1 (\n%2\n)")
+        .arg(quoted(QLatin1String(table.name)), cols.join(QStringLiteral(",\n")));
 }
 
 // A clear refusal, naming the table that still refers to the row, before the foreign key
@@ -108,15 +108,17 @@ QStringList deleteGuards()
         for (const SchemaCatalog::Reference &ref : SchemaCatalog::referencesTo(QLatin1String(parent.name))) {
             QStringList conditions;
             for (const QString &column : ref.columns)
-                conditions << QStringLiteral("\"%1\" = OLD.\"%2\"").arg(column, ref.key);
-            checks << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM \"%2\" WHERE %3);")
-                          .arg(SqlDialect::quoteString(SchemaCatalog::deleteRefusal(ref.table)), ref.table,
-                               conditions.join(QStringLiteral(" OR ")));
+                conditions << QStringLiteral("%1 = OLD.%2").arg(quoted(column), quoted(ref.key));
+            checks << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM %2 WHERE %3);")
+                          .arg(SqlDialect::quoteString(SchemaCatalog::deleteRefusal(ref.table)),
+                               quoted(ref.table), conditions.join(QStringLiteral(" OR ")));
         }
         if (checks.isEmpty())
             continue;
-        out << QStringLiteral("CREATE TRIGGER \"%1_DeleteGuard\" BEFORE DELETE ON \"%1\" BEGIN\n%2\nEND")
-                   .arg(QLatin1String(parent.name), checks.join(u'\n'));
+        const QString table = QLatin1String(parent.name);
+        out << QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN\n%3\nEND")
+                   .arg(quoted(table + QStringLiteral("_DeleteGuard")), quoted(table),
+                        checks.join(u'\n'));
     }
     return out;
 }
@@ -289,14 +291,15 @@ QStringList statements()
             QStringList cs;
             for (const QString &col : QString::fromLatin1(ix.columns).split(u','))
                 cs << quoted(col.trimmed());
-            out << QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
-                       .arg(QLatin1String(ix.name), QLatin1String(table.name), cs.join(QStringLiteral(", ")));
+            out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                       .arg(quoted(QLatin1String(ix.name)), quoted(QLatin1String(table.name)),
+                            cs.join(QStringLiteral(", ")));
         }
     }
     out << deleteGuards();
     out << CallSearchIndex::sqliteStatements();
-    out << QStringLiteral("CREATE TABLE \"%1\" (QueryName TEXT PRIMARY KEY COLLATE NOCASE, "
-                          "SqlText TEXT NOT NULL)").arg(QLatin1String(kSavedQueryTable));
+    out << QStringLiteral("CREATE TABLE %1 (QueryName TEXT PRIMARY KEY COLLATE NOCASE, "
+                          "SqlText TEXT NOT NULL)").arg(quoted(QLatin1String(kSavedQueryTable)));
     return out;
 }
 
@@ -305,7 +308,9 @@ void build(const QSqlDatabase &db)
     for (const QString &statement : statements())
         SqlExec::run(db, statement);
     for (const auto &q : SchemaCatalog::savedQueries())
-        SqlExec::run(db, QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?)").arg(QLatin1String(kSavedQueryTable)),
+        SqlExec::run(db,
+                     QStringLiteral("INSERT INTO %1 VALUES (?, ?)")
+                         .arg(quoted(QLatin1String(kSavedQueryTable))),
                      {QString::fromLatin1(q.name), QString::fromUtf8(q.sql)});
     SqlExec::run(db, QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion::kCurrent));
 }

@@ -202,4 +202,38 @@ TEST(SqlOrderBy, ReadsWhereEachTermPutsMissingValues)
     }
 }
 
+// The datasets count and number the rows without the outer ORDER BY: the last one outside
+// parentheses, strings and comments. A statement that ends inside a string has none.
+TEST(SqlOrderBy, FindsTheOuterClauseOutsideStringsAndComments)
+{
+    const struct
+    {
+        const char *sql;
+        const char *without;    // nullptr: no clause
+        QStringList columns;
+    } cases[] = {
+        {"SELECT a FROM (SELECT b FROM u ORDER BY b) ORDER BY t.a DESC",
+         "SELECT a FROM (SELECT b FROM u ORDER BY b) ", {"t.a"}},
+        {"SELECT a FROM t /* ORDER BY x */ ORDER\n BY \"a\"\"b\" -- it's\n, c",
+         "SELECT a FROM t /* ORDER BY x */ ", {"a\"b", "c"}},
+        {"SELECT a FROM t WHERE n = 'ORDER BY x' -- ORDER BY y", nullptr, {}},
+        {"SELECT a FROM t WHERE n = 'open ORDER BY a", nullptr, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        const auto clause = SqlOrderBy::findOuter(sql);
+        ASSERT_EQ(clause.has_value(), c.without != nullptr);
+        EXPECT_EQ(SqlOrderBy::withoutOuter(sql), c.without ? QString::fromUtf8(c.without) : sql);
+        if (!clause)
+            continue;
+        const auto columns = SqlOrderBy::columns(QStringView(sql).mid(clause->terms));
+        ASSERT_TRUE(columns);
+        QStringList names;
+        for (const SqlOrderBy::Column &col : *columns)
+            names << (col.table.isEmpty() ? QString() : col.table + u'.') + col.column;
+        EXPECT_EQ(names, c.columns);
+    }
+}
+
 } // namespace

@@ -48,6 +48,9 @@ TEST(SqlJoinOrder, RightJoinsBecomeLeftJoinsWithTheirOperandsSwapped)
         // Conditions with parentheses, strings that look like keywords, parameters.
         {"SELECT a.x FROM a RIGHT JOIN b ON (a.k = b.k AND b.s <> 'RIGHT JOIN x') WHERE b.o = :OrgID;",
          "SELECT a.x FROM b LEFT JOIN a ON (a.k = b.k AND b.s <> 'RIGHT JOIN x') WHERE b.o = :OrgID;"},
+        // A parameter named like a keyword is a value.
+        {"SELECT a.x FROM a RIGHT JOIN b ON a.k = :Left",
+         "SELECT a.x FROM b LEFT JOIN a ON a.k = :Left"},
         // Left alone.
         {"SELECT * FROM a RIGHT JOIN b ON a.k = b.k", nullptr},
         {"SELECT a.x FROM a, b RIGHT JOIN c ON b.k = c.k", nullptr},

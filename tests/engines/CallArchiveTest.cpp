@@ -2,6 +2,7 @@
 #include "DatabaseCheck.h"
 #include "DemoDataGenerator.h"
 #include "EngineFixture.h"
+#include "SqlDialect.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,7 +40,7 @@ public:
         try {
             PgConnection::run(m_server.superuser(QStringLiteral("postgres")),
                               QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                  .arg(PgConnection::quoteIdentifier(m_name)));
+                                  .arg(SqlDialect::quoteIdentifier(m_name)));
         } catch (const DbError &e) {
             qWarning("Could not drop %s: %s", qPrintable(m_name), qPrintable(e.message()));
         }

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "PostgresRoles.h"
+#include "SqlDialect.h"
 
 #include <QTemporaryDir>
 #include <libpq-fe.h>
@@ -278,7 +279,7 @@ TEST_F(ServerConnection, WhileTheServerIsAwayEachCommandSaysSoAndTheFirstAfterIt
 {
     auto engine = openAsBoss();
     const QString allow = QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS %2")
-                              .arg(PgConnection::quoteIdentifier(db->databaseName()));
+                              .arg(SqlDialect::quoteIdentifier(db->databaseName()));
     cutOff(*engine);
     PgConnection::run(db->superuser(QStringLiteral("postgres")), allow.arg(QStringLiteral("false")));
     for (int attempt = 0; attempt < 2; ++attempt)
@@ -356,16 +357,16 @@ TEST_F(ServerConnection, RolesWithoutTheProgramsSpellingShowTheirOwnName)
                  {"lead", "Help desk lead", "lead"},
                  {"mcrae", "McRae", "McRae"}};
     for (const auto &r : roles) {
-        const QString role = PgConnection::quoteIdentifier(db->prefix() + QLatin1String(r.role));
+        const QString role = SqlDialect::quoteIdentifier(db->prefix() + QLatin1String(r.role));
         PgConnection::run(su, QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2")
-                                  .arg(role, PgConnection::quoteIdentifier(
+                                  .arg(role, SqlDialect::quoteIdentifier(
                                                  PostgresRoles::markerRole(db->prefix()))));
         if (r.comment)
             PgConnection::run(su, QStringLiteral("COMMENT ON ROLE %1 IS '%2'")
                                       .arg(role, QLatin1String(r.comment)));
     }
     PgConnection::run(su, QStringLiteral("CREATE ROLE %1 LOGIN")
-                              .arg(PgConnection::quoteIdentifier(db->prefix() + "outsider")));
+                              .arg(SqlDialect::quoteIdentifier(db->prefix() + "outsider")));
     auto boss = openAsBoss();
     const QStringList users = boss->catalog().users();
     EXPECT_FALSE(users.contains(QStringLiteral("outsider")));

@@ -13,7 +13,7 @@
 namespace
 {
 
-using PgConnection::quoteIdentifier;
+constexpr auto quoteIdentifier = &SqlDialect::quoteIdentifier;
 
 QStringList texts(QSqlQuery q)
 {

@@ -6,6 +6,7 @@
 #include "LinkFile.h"
 #include "PgConnection.h"
 #include "Prompter.h"
+#include "SqlDialect.h"
 #include "TChangePasswordForm.h"
 #include "TReportsListForm.h"
 #include "TestStore.h"
@@ -323,7 +324,7 @@ protected:
             QSqlDatabase postgres = store.server()->superuser(QStringLiteral("postgres"));
             const QString database = store.server()->databaseName();
             PgConnection::run(postgres, QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS %2")
-                                            .arg(PgConnection::quoteIdentifier(database),
+                                            .arg(SqlDialect::quoteIdentifier(database),
                                                  on ? QStringLiteral("true") : QStringLiteral("false")));
             if (!on)
                 PgConnection::run(postgres, QStringLiteral("SELECT pg_terminate_backend(pid) FROM "

@@ -2,6 +2,7 @@
 #include "LinkFile.h"
 #include "PgConnection.h"
 #include "Prompter.h"
+#include "SqlDialect.h"
 #include "TestDatabase.h"
 #include "TestPostgres.h"
 #include "VellomarProgram.h"
@@ -30,7 +31,7 @@ public:
         try {
             PgConnection::run(m_server.superuser(QStringLiteral("postgres")),
                               QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                  .arg(PgConnection::quoteIdentifier(m_name)));
+                                  .arg(SqlDialect::quoteIdentifier(m_name)));
         } catch (const DbError &e) {
             qWarning("Could not drop the test database %s: %s", qPrintable(m_name),
                      qPrintable(e.message()));
@@ -231,9 +232,9 @@ TEST_P(ServerArchiveView, AnArchiveThatCannotBeOpenedLeavesTheLiveDatabaseWorkin
     ServerDatabase locked(*server, server->databaseName() + QStringLiteral("_locked"));
     {
         QSqlDatabase admin = server->superuser(QStringLiteral("postgres"));
-        PgConnection::run(admin, QStringLiteral("CREATE DATABASE %1").arg(PgConnection::quoteIdentifier(locked.name())));
+        PgConnection::run(admin, QStringLiteral("CREATE DATABASE %1").arg(SqlDialect::quoteIdentifier(locked.name())));
         PgConnection::run(admin, QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC")
-                                     .arg(PgConnection::quoteIdentifier(locked.name())));
+                                     .arg(SqlDialect::quoteIdentifier(locked.name())));
     }
     struct Case
     {

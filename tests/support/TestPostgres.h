@@ -5,6 +5,7 @@
 #include "PasswordHash.h"
 #include "PgConnection.h"
 #include "PostgresEngine.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ public:
         try {
             QSqlDatabase db = superuser(QStringLiteral("postgres"));
             PgConnection::run(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(PgConnection::quoteIdentifier(m_database)));
+                                      .arg(SqlDialect::quoteIdentifier(m_database)));
             QSqlQuery roles = PgConnection::run(
                 db,
                 QStringLiteral(
@@ -66,7 +67,7 @@ public:
                 {prefix});
             QStringList names;
             while (roles.next())
-                names << PgConnection::quoteIdentifier(roles.value(0).toString());
+                names << SqlDialect::quoteIdentifier(roles.value(0).toString());
             roles.finish();
             for (const QString &r : names)
                 PgConnection::run(db, QStringLiteral("DROP ROLE %1").arg(r));
