@@ -12,4 +12,6 @@ cluster="$PWD/scripts/pg-test-cluster.sh"
 trap '"$cluster" stop "$pg_dir" >/dev/null 2>&1 || rm -rf "$pg_dir"' EXIT
 VELLOMAR_TEST_PG=$("$cluster" start "$pg_dir")
 export VELLOMAR_TEST_PG
-ctest --preset default -j "$(nproc)"
+# Twice as many tests as cores: most of a test's time is spent waiting (timers, locks, the server),
+# so the cores stay busy (on 2 cores: 118 s at -j4, 194 s at -j2, 140 s at -j6).
+ctest --preset default -j "$(( $(nproc) * 2 ))"

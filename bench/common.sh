@@ -17,7 +17,8 @@ require_programs() {
     local program
     for program in "$@"; do
         if [[ ! -x "$program" ]]; then
-            echo "$program not found; build the project first." >&2
+            echo "$program not found; build the project and the benches first" \
+                 "(cmake --build BUILD --target benches)." >&2
             exit 2
         fi
     done
