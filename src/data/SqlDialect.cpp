@@ -17,7 +17,7 @@ using Tok = SqlLexer::Token::Kind;
 
 // The statement's tokens; throws DbError where the text ends inside a string, a name, a date
 // literal or a comment.
-std::vector<Token> tokenize(const QString &sql)
+std::vector<Token> jetTokens(const QString &sql)
 {
     std::vector<Token> out = SqlLexer::tokens(sql, SqlLexer::Dialect::Jet);
     if (!out.empty() && !out.back().closed) {
@@ -136,7 +136,7 @@ bool isTypeName(const QString &word)
 class Translator
 {
 public:
-    Translator(const QString &sql, SqlTarget target) : m_t(tokenize(sql)), m_target(target) {}
+    Translator(const QString &sql, SqlTarget target) : m_t(jetTokens(sql)), m_target(target) {}
 
     QString run()
     {
@@ -458,7 +458,7 @@ QStringList SqlDialect::parameterNames(const QString &jetSql, bool everySpelling
 {
     const Qt::CaseSensitivity cs = everySpelling ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QStringList names;
-    for (const Token &t : tokenize(jetSql))
+    for (const Token &t : jetTokens(jetSql))
         if (t.kind == Tok::Param) {
             bool seen = false;
             for (const QString &n : names)
@@ -473,7 +473,7 @@ int SqlDialect::statementCount(const QString &jetSql)
 {
     int count = 0;
     bool inStatement = false;
-    for (const Token &t : tokenize(jetSql)) {
+    for (const Token &t : jetTokens(jetSql)) {
         if (t.isOp(QLatin1String(";"))) {
             inStatement = false;
         } else if (t.kind != Tok::Space && !inStatement) {

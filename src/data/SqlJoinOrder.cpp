@@ -16,7 +16,7 @@ namespace {
 using Token = SqlLexer::Token;
 using Kind = SqlLexer::Token::Kind;
 
-std::vector<Token> tokenize(const QString &sql)
+std::vector<Token> nativeTokens(const QString &sql)
 {
     return SqlLexer::tokens(sql, SqlLexer::Dialect::Native);
 }
@@ -208,7 +208,7 @@ private:
 // A name the patterns below found, without its quotes and in lower case.
 QString unquoted(const QString &name)
 {
-    const std::vector<Token> t = tokenize(name);
+    const std::vector<Token> t = nativeTokens(name);
     return (t.size() == 1 ? t.front().value() : name).toLower();
 }
 
@@ -386,7 +386,7 @@ QStringList splitOuter(const QString &text)
 {
     QStringList out;
     qsizetype start = 0;
-    for (const Token &k : tokenize(text))
+    for (const Token &k : nativeTokens(text))
         if (k.depth == 0 && k.isOp(QLatin1String(","))) {
             out << text.mid(start, k.begin - start).trimmed();
             start = k.end();
@@ -442,7 +442,7 @@ QString forSqlite(const QString &sql)
 {
     if (!sql.contains(QLatin1String("JOIN"), Qt::CaseInsensitive))
         return sql;
-    const std::vector<Token> t = tokenize(sql);
+    const std::vector<Token> t = nativeTokens(sql);
     const Clauses c = outerClauses(t);
     if (c.star || c.select == t.size() || c.from == t.size())
         return sql;
@@ -464,7 +464,7 @@ QString forSqlite(const QString &sql)
 
 std::optional<OrderedArms> orderedArms(const QString &sql)
 {
-    const std::vector<Token> t = tokenize(sql);
+    const std::vector<Token> t = nativeTokens(sql);
     const Clauses c = outerClauses(t);
     const size_t none = t.size();
     if (c.star || c.other || c.select == none || c.from == none || c.order == none)

@@ -10,6 +10,7 @@
 #include "TActionsForm.h"
 #include "TCallForm.h"
 #include "TDBDateTimePanel.h"
+#include "TestText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,8 +21,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // The action editor in the main window as "Actions" and "Zoom Actions" open it, with the data
 // module's hooks wired as the program wires them. Call 1 (of Acme) belongs to Sam Staff, its

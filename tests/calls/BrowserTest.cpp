@@ -8,6 +8,7 @@
 #include "Dataset.h"
 #include "TCallsActionsForm.h"
 #include "TMemoPopupForm.h"
+#include "TestText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +31,6 @@ static void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // ---- the statements -------------------------------------------------------------------------
 

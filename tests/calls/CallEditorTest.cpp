@@ -17,6 +17,7 @@
 #include "TDBGridPlus.h"
 #include "TMemoPopupForm.h"
 #include "TResTypeForm.h"
+#include "TestText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +33,6 @@
 #include <functional>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // The call editor in the main window as the "Calls" and "Zoom Calls" commands open it, with a
 // stand-in for the browser that the editor disables and enables.

@@ -6,6 +6,7 @@
 #include "SearchSnippet.h"
 #include "TCallsActionsForm.h"
 #include "TSearchAllCallsForm.h"
+#include "TestText.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,8 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // Beside the desk's calls 1 to 3 ("call notes"), calls whose words a search finds:
 //   4  Acme, open, ref "B-4":  "The boiler in the basement leaks"

@@ -9,6 +9,7 @@
 #include "TUrgencyForm.h"
 #include "TestStore.h"
 #include "UrgencyColour.h"
+#include "TestText.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -22,8 +23,6 @@
 #include <optional>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // ---- the colour rule ------------------------------------------------------------------------
 

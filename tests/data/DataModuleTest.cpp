@@ -2,12 +2,11 @@
 #include "Dataset.h"
 #include "TDataModule1.h"
 #include "TestStore.h"
+#include "TestText.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // A seeded database with three organisations, their people, three calls and two actions, and
 // the shared datasets opened as connecting opens them.

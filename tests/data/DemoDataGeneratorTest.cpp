@@ -22,7 +22,7 @@ DemoDataOptions options(int orgs, int people, int calls, int actionsPerCall, qui
     return o;
 }
 
-qint64 scalar(Engine &e, const QString &sql)
+qint64 number(Engine &e, const QString &sql)
 {
     QSqlQuery q = e.run(sql);
     return q.next() ? q.value(0).toLongLong() : -1;
@@ -102,7 +102,7 @@ void expectConsistent(Engine &e)
          "WHERE d IS NOT NULL AND d NOT GLOB '" + stored + "'"},
     };
     for (const auto &[what, sql] : rules)
-        EXPECT_EQ(scalar(e, sql), 0) << what;
+        EXPECT_EQ(number(e, sql), 0) << what;
 
     // Keys come from the right category of the values lists.
     const struct { const char *table, *column, *category; } refs[] = {
@@ -114,7 +114,7 @@ void expectConsistent(Engine &e)
         {"tblOrganization", "CountryID", "Country"},
     };
     for (const auto &r : refs)
-        EXPECT_EQ(scalar(e, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 NOT IN %3")
+        EXPECT_EQ(number(e, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 NOT IN %3")
                                 .arg(QLatin1String(r.table), QLatin1String(r.column), keysOf(r.category))),
                   0)
             << r.table << '.' << r.column;
@@ -124,7 +124,7 @@ void expectConsistent(Engine &e)
         for (const auto &c : SchemaCatalog::findTable(QLatin1String(table))->columns) {
             if (c.type != SchemaCatalog::ColumnType::Text)
                 continue;
-            EXPECT_LE(scalar(e, QStringLiteral("SELECT coalesce(max(length(%1)), 0) FROM %2")
+            EXPECT_LE(number(e, QStringLiteral("SELECT coalesce(max(length(%1)), 0) FROM %2")
                                     .arg(QLatin1String(c.name), QLatin1String(table))),
                       c.size)
                 << table << '.' << c.name;
@@ -152,19 +152,19 @@ TEST(DemoData, AddsConsistentRowsToWhatIsThere)
     EXPECT_EQ(stages, QStringList({"Organisations 20", "People 60", "Calls 200", "Actions 600"}));
     const char staffOrgs[] = "SELECT count(DISTINCT p.OrgID) FROM tblPerson p JOIN tblValuesList v "
                              "ON v.ValueID = p.PersonTypeID WHERE v.Description = 'User'";
-    EXPECT_EQ(scalar(*e, staffOrgs), 1);
+    EXPECT_EQ(number(*e, staffOrgs), 1);
 
     // A second run adds to the first with keys of its own.
     EXPECT_NO_DB_ERROR(DemoDataGenerator::generate(*e, options(10, 30, 51, 2, 2)));
-    EXPECT_EQ(scalar(*e, "SELECT count(*) FROM tblOrganization"), 30);
-    EXPECT_EQ(scalar(*e, "SELECT count(*) FROM tblPerson"), 90);
-    EXPECT_EQ(scalar(*e, "SELECT count(*) FROM tblCall"), 251);
-    EXPECT_EQ(scalar(*e, "SELECT count(*) FROM tblAction"), 702);
+    EXPECT_EQ(number(*e, "SELECT count(*) FROM tblOrganization"), 30);
+    EXPECT_EQ(number(*e, "SELECT count(*) FROM tblPerson"), 90);
+    EXPECT_EQ(number(*e, "SELECT count(*) FROM tblCall"), 251);
+    EXPECT_EQ(number(*e, "SELECT count(*) FROM tblAction"), 702);
     // Staff: about one in a hundred people, but never fewer than five per run.
-    EXPECT_EQ(scalar(*e, "SELECT count(*) FROM tblPerson p JOIN tblValuesList v "
+    EXPECT_EQ(number(*e, "SELECT count(*) FROM tblPerson p JOIN tblValuesList v "
                          "ON v.ValueID = p.PersonTypeID WHERE v.Description = 'User'"),
               10);
-    EXPECT_EQ(scalar(*e, staffOrgs), 2);
+    EXPECT_EQ(number(*e, staffOrgs), 2);
     // Actions per call vary around the asked number.
     QSqlQuery spread = e->run(QStringLiteral(
         "SELECT min(n), max(n) FROM (SELECT count(*) AS n FROM tblAction GROUP BY CallID)"));
@@ -184,24 +184,24 @@ TEST(DemoData, OlderCallsAreMostlyClosedAndSomeNotesMentionABoiler)
     const QString closed = QLatin1String(kClosed);
     auto closedShare = [&](const QString &from, const QString &to) {
         const QString where = QStringLiteral(" WHERE InputDate >= '%1' AND InputDate < '%2'").arg(from, to);
-        const double all = double(scalar(*e, "SELECT count(*) FROM tblCall" + where));
+        const double all = double(number(*e, "SELECT count(*) FROM tblCall" + where));
         EXPECT_GT(all, 0) << from.toStdString();
-        return double(scalar(*e, "SELECT count(*) FROM tblCall" + where + " AND StatusID = " + closed)) / all;
+        return double(number(*e, "SELECT count(*) FROM tblCall" + where + " AND StatusID = " + closed)) / all;
     };
     EXPECT_GT(closedShare("2021-01-01", "2026-04-01"), 0.95);
     EXPECT_LT(closedShare("2026-06-24", "2026-07-01"), 0.5);
 
     // The history spans years and ends on the last day asked for.
-    EXPECT_LT(scalar(*e, "SELECT count(*) FROM tblCall WHERE InputDate < '2022-01-01'"), 4000);
-    EXPECT_GT(scalar(*e, "SELECT count(*) FROM tblCall WHERE InputDate < '2022-01-01'"), 0);
-    EXPECT_EQ(scalar(*e, "SELECT count(*) FROM tblCall WHERE InputDate >= '2026-07-01'"), 0);
-    EXPECT_EQ(scalar(*e, "SELECT count(*) FROM tblCall WHERE ResolvedDate >= '2026-07-01'"), 0);
+    EXPECT_LT(number(*e, "SELECT count(*) FROM tblCall WHERE InputDate < '2022-01-01'"), 4000);
+    EXPECT_GT(number(*e, "SELECT count(*) FROM tblCall WHERE InputDate < '2022-01-01'"), 0);
+    EXPECT_EQ(number(*e, "SELECT count(*) FROM tblCall WHERE InputDate >= '2026-07-01'"), 0);
+    EXPECT_EQ(number(*e, "SELECT count(*) FROM tblCall WHERE ResolvedDate >= '2026-07-01'"), 0);
 
-    const qint64 boilers = scalar(*e, "SELECT count(*) FROM tblCall WHERE Notes LIKE '%boiler%'");
+    const qint64 boilers = number(*e, "SELECT count(*) FROM tblCall WHERE Notes LIKE '%boiler%'");
     EXPECT_GE(boilers, 20);
     EXPECT_LE(boilers, 160);
-    EXPECT_LT(scalar(*e, "SELECT min(length(Notes)) FROM tblCall"), 30);
-    EXPECT_GT(scalar(*e, "SELECT max(length(Notes)) FROM tblCall"), 500);
+    EXPECT_LT(number(*e, "SELECT min(length(Notes)) FROM tblCall"), 30);
+    EXPECT_GT(number(*e, "SELECT max(length(Notes)) FROM tblCall"), 500);
 }
 
 TEST(DemoData, SameSeedGivesTheSameRows)
@@ -259,7 +259,7 @@ TEST(DemoData, RefusesBeforeWritingAnything)
             EXPECT_EQ(err.kind(), c.kind);
             EXPECT_TRUE(err.message().contains(QLatin1String(c.message))) << err.message().toStdString();
         }
-        EXPECT_EQ(scalar(*e, "SELECT count(*) FROM tblOrganization"), 0);
+        EXPECT_EQ(number(*e, "SELECT count(*) FROM tblOrganization"), 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Dataset.h"
 #include "FindStatements.h"
 #include "TFindForm.h"
+#include "TestText.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -16,8 +17,6 @@
 #include <QTest>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 TEST(FindStatements, PhoneNumberOrName)
 {

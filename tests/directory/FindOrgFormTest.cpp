@@ -6,6 +6,7 @@
 #include "RunGuarded.h"
 #include "TDBGridPlus.h"
 #include "TFindOrgForm.h"
+#include "TestText.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -20,8 +21,6 @@
 using FindStatements::FindMode;
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // ---------------------------------------------------------------------------- statements
 

@@ -6,6 +6,7 @@
 #include "TDBGridPlus.h"
 #include "TLiveCallsByUserForm.h"
 #include "UnboundLookupCombo.h"
+#include "TestText.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -15,8 +16,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // Two members of staff: Sam Staff (person 1) owns the open calls 1 (Acme) and 3 (Bravo) and
 // the closed call 4 (Acme); Una User (person 4) owns nothing. Call 2 has no owner.

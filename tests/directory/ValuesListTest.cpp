@@ -7,6 +7,7 @@
 #include "TIsDefaultCheckForm.h"
 #include "TValuesListForm.h"
 #include "UserFieldLabels.h"
+#include "TestText.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -18,8 +19,6 @@
 #include <functional>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 const QString kSystemValueWarning =
     S("Sorry, that record is required by the system\r\n             You can't change that");

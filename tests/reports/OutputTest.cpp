@@ -317,11 +317,13 @@ TEST_F(OutputTest, PaintingAPageInkTheTextsWhereTheyAre)
 TEST_F(OutputTest, TenThousandRowsPrintEveryRowAndNumberEveryPage)
 {
     {
-        Engine::Transaction t(*e);
+        std::vector<Call> many;
         for (int i = 0; i < 10000; ++i)
-            addCall({QStringLiteral("P%1").arg(i), QStringLiteral("Org %1").arg(i / 100), {},
-                     QDateTime(QDate(2004, 1, 5), QTime(8, 7)), std::nullopt,
-                     QStringLiteral("note %1 with a few words to wrap").arg(i)});
+            many.push_back({QStringLiteral("P%1").arg(i), QStringLiteral("Org %1").arg(i / 100), {},
+                            QDateTime(QDate(2004, 1, 5), QTime(8, 7)), std::nullopt,
+                            QStringLiteral("note %1 with a few words to wrap").arg(i)});
+        Engine::Transaction t(*e);
+        addCalls(many);
         t.commit();
     }
     ReportDefinition d = exported();

@@ -10,7 +10,9 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 // A seeded database whose calls a test fills, and the dataset a report reads them through:
 // CallRef, User1 and User2 (the tests' group keys), InputDate, ResolvedDate, Notes and the
@@ -28,16 +30,32 @@ protected:
         QString notes;
     };
 
-    void addCall(const Call &c)
+    void addCall(const Call &c) { addCalls(std::vector<Call>{c}); }
+
+    // The calls in order, many rows a statement (a large report's thousands of rows one by one
+    // would take the server most of the test's time).
+    void addCalls(const std::vector<Call> &calls)
     {
-        e->execute(QStringLiteral("INSERT INTO tblCall (CallRef, User1, User2, InputDate, ResolvedDate, Notes) "
-                                  "VALUES (:r, :u1, :u2, :i, :d, :n)"),
-                   {{QStringLiteral("r"), c.ref},
-                    {QStringLiteral("u1"), c.user1},
-                    {QStringLiteral("u2"), c.user2},
-                    {QStringLiteral("i"), c.input},
-                    {QStringLiteral("d"), c.resolved ? QVariant(*c.resolved) : QVariant()},
-                    {QStringLiteral("n"), c.notes.isNull() ? QVariant() : QVariant(c.notes)}});
+        constexpr size_t kRowsAStatement = 200;
+        for (size_t from = 0; from < calls.size(); from += kRowsAStatement) {
+            QStringList rows;
+            QVariantMap values;
+            for (size_t i = from; i < std::min(calls.size(), from + kRowsAStatement); ++i) {
+                const Call &c = calls[i];
+                const QString n = QString::number(i - from);
+                rows << QStringLiteral("(:r%1, :a%1, :b%1, :i%1, :d%1, :n%1)").arg(n);
+                values.insert(QStringLiteral("r") + n, c.ref);
+                values.insert(QStringLiteral("a") + n, c.user1);
+                values.insert(QStringLiteral("b") + n, c.user2);
+                values.insert(QStringLiteral("i") + n, c.input);
+                values.insert(QStringLiteral("d") + n, c.resolved ? QVariant(*c.resolved) : QVariant());
+                values.insert(QStringLiteral("n") + n, c.notes.isNull() ? QVariant() : QVariant(c.notes));
+            }
+            e->execute(QStringLiteral("INSERT INTO tblCall (CallRef, User1, User2, InputDate, "
+                                      "ResolvedDate, Notes) VALUES ") +
+                           rows.join(QStringLiteral(", ")),
+                       values);
+        }
     }
 
     // Calls R1..Rn, input a day apart from 1 March 2004 09:00, in one transaction.

@@ -225,8 +225,7 @@ protected:
     {
         ReportWindowTest::SetUp();
         Engine::Transaction t(*e);
-        for (int i = 0; i < kCalls; ++i)
-            addCall(QDateTime(QDate(2004, 1, 1), QTime(9, 0)).addSecs(i));
+        addCalls(QDateTime(QDate(2004, 1, 1), QTime(9, 0)), kCalls);
         t.commit();
         definition.setTitle(QStringLiteral("Many Calls"));
         definition.detail().setHeight(40);

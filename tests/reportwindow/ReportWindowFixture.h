@@ -147,6 +147,23 @@ protected:
         e->execute(QStringLiteral("INSERT INTO tblCall (CallRef, InputDate) VALUES ('C', :i)"),
                    {{QStringLiteral("i"), input}});
     }
+    // count calls as addCall() adds them, input a second apart from first; many rows a statement.
+    void addCalls(const QDateTime &first, int count)
+    {
+        constexpr int kRowsAStatement = 500;
+        for (int from = 0; from < count; from += kRowsAStatement) {
+            QStringList rows;
+            QVariantMap values;
+            for (int i = from; i < std::min(count, from + kRowsAStatement); ++i) {
+                const QString name = QStringLiteral("i%1").arg(i - from);
+                rows << QStringLiteral("('C', :%1)").arg(name);
+                values.insert(name, first.addSecs(i));
+            }
+            e->execute(QStringLiteral("INSERT INTO tblCall (CallRef, InputDate) VALUES ") +
+                           rows.join(QStringLiteral(", ")),
+                       values);
+        }
+    }
 
     static inline const QDateTime kNow{QDate(2004, 1, 20), QTime(10, 30, 15)};
 
