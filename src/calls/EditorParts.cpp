@@ -69,11 +69,11 @@ void zoomToOrganisation(TKELDMainMDIForm &main, const QVariant &orgId)
         main.locateOrganisation(main.OrgForm, orgId.toInt());
 }
 
-ChooserRow addZoomChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
-                             const ChooserBinding &binding, const QString &name,
-                             std::function<void()> zoom)
+FormParts::ChooserRow addZoomChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
+                                        const FormParts::ChooserBinding &binding,
+                                        const QString &name, std::function<void()> zoom)
 {
-    const ChooserRow r = addChooserRow(grid, row, column, parent, binding);
+    const FormParts::ChooserRow r = FormParts::addChooserRow(grid, row, column, parent, binding);
     r.chooser->setObjectName(name + QLatin1String("DBLookupCombo"));
     r.button->setObjectName(name + QLatin1String("ZoomButton"));
     QObject::connect(r.button, &QToolButton::clicked, r.button,
@@ -91,7 +91,7 @@ TDBDateTimePanel *addDueDateRow(QGridLayout *grid, int row, QWidget *parent, Dat
     panel->SetDefaultOffset(dueDateDuration);
     panel->setDataSource(source);
     panel->setDataField(QStringLiteral("DueDate"));
-    grid->addWidget(captionFor(panel, QObject::tr("When Due:"), parent), row, 0);
+    grid->addWidget(FormParts::captionFor(panel, QObject::tr("When Due:"), parent), row, 0);
     grid->addWidget(panel, row, 1, 1, 2);
     return panel;
 }

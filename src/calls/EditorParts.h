@@ -23,27 +23,12 @@ class TKELDMainMDIForm;
 // Pieces the call and action editors are built from, and the zooms their "..." buttons run.
 namespace EditorParts {
 
-// The generic building pieces live with the controls; the editors use them by these names.
-using FormParts::ChooserRow;
-using FormParts::ChooserBinding;
-using FormParts::addChooserRow;
-using FormParts::addDisplayRow;
-using FormParts::describeByValue;
-using FormParts::captionFor;
-using FormParts::bindCommand;
-using FormParts::findToolButton;
-using FormParts::closeToolButton;
-using FormParts::titleLabel;
-using FormParts::pushButton;
-using FormParts::addValuesChooserRow;
-using FormParts::BusySaving;
-
 // A chooser whose "..." button shows the chosen row in a directory window: the chooser and the
 // button take the object names <name>DBLookupCombo and <name>ZoomButton ("Owner":
 // OwnerDBLookupCombo, OwnerZoomButton); a click runs zoom, guarded.
-ChooserRow addZoomChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
-                             const ChooserBinding &binding, const QString &name,
-                             std::function<void()> zoom);
+FormParts::ChooserRow addZoomChooserRow(QGridLayout *grid, int row, int column, QWidget *parent,
+                                        const FormParts::ChooserBinding &binding,
+                                        const QString &name, std::function<void()> zoom);
 
 // The "When Due:" row: a date and time panel over the source's DueDate that proposes now plus
 // the site's due-date duration for a new record.

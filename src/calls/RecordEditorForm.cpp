@@ -60,16 +60,16 @@ RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, 
     IdentifierDBText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     IdentifierDBText->setContentsMargins(4, 1, 4, 1);
     ControlColors::applyIdentifier(IdentifierDBText);
-    EditorParts::describeByValue(IdentifierDBText);
+    FormParts::describeByValue(IdentifierDBText);
 
-    FindButton = EditorParts::findToolButton(
+    FindButton = FormParts::findToolButton(
         this, [this] { runGuarded([this] { findRecord(); }); });
 
     RecordPositionLabel = new RecordPositionIndicator(m_source, this);
     RecordPositionLabel->setMinimumWidth(56);
 
     CloseToolButton =
-        EditorParts::closeToolButton(this, [this] { runGuarded([this] { close(); }); });
+        FormParts::closeToolButton(this, [this] { runGuarded([this] { close(); }); });
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(DBNavigator1);
@@ -88,10 +88,10 @@ RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, 
     UserFieldEdits = UserFieldsPage->edits();
     PageControl1->addTab(UserFieldsPage, tr("User Fields"));
 
-    CancelButton = EditorParts::pushButton(this, tr("&Cancel"), "CancelButton", [this] {
+    CancelButton = FormParts::pushButton(this, tr("&Cancel"), "CancelButton", [this] {
         runGuarded([this] { CancelButtonClick(); });
     });
-    DoneButton = EditorParts::pushButton(this, tr("&Done"), "DoneButton", [this] {
+    DoneButton = FormParts::pushButton(this, tr("&Done"), "DoneButton", [this] {
         runGuarded([this] { DoneButtonClick(); });
     });
     // An archive is read-only: nothing to save.
@@ -133,7 +133,7 @@ FormParts::ChooserRow RecordEditorForm::addOwnerRow(QGridLayout *grid, int row, 
 {
     return EditorParts::addZoomChooserRow(
         grid, row, 0, parent,
-        EditorParts::ChooserBinding{tr("Owner:"), m_source, QStringLiteral("OwnerID"),
+        FormParts::ChooserBinding{tr("Owner:"), m_source, QStringLiteral("OwnerID"),
                                     m_ctx.dm.OwnerDataSource, QStringLiteral("PersonID"),
                                     QStringLiteral("Name"), tr("Show the owner in People")},
         QStringLiteral("Owner"), [this] {

@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using EditorParts::ChooserBinding;
+using FormParts::ChooserBinding;
 
 namespace {
 
@@ -62,19 +62,19 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
         display->setFrameShape(QFrame::StyledPanel);
         display->setMinimumWidth(60);
         display->setEnabled(false);
-        EditorParts::describeByValue(display);
+        FormParts::describeByValue(display);
     }
     auto *heading = new QHBoxLayout;
-    heading->addWidget(EditorParts::captionFor(ActionIDDBText, tr("ActionID:"), this));
+    heading->addWidget(FormParts::captionFor(ActionIDDBText, tr("ActionID:"), this));
     heading->addWidget(ActionIDDBText);
     heading->addSpacing(8);
-    heading->addWidget(EditorParts::captionFor(ActionRefDBEdit, tr("Action Reference:"), this));
+    heading->addWidget(FormParts::captionFor(ActionRefDBEdit, tr("Action Reference:"), this));
     heading->addWidget(ActionRefDBEdit, 1);
     heading->addSpacing(8);
-    heading->addWidget(EditorParts::captionFor(CallIDDBText, tr("CallID:"), this));
+    heading->addWidget(FormParts::captionFor(CallIDDBText, tr("CallID:"), this));
     heading->addWidget(CallIDDBText);
     heading->addSpacing(8);
-    heading->addWidget(EditorParts::titleLabel(tr("Action"), this));
+    heading->addWidget(FormParts::titleLabel(tr("Action"), this));
     mainLayout()->insertLayout(1, heading);
 
     // ---- "Action Details"
@@ -106,14 +106,14 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
                 EditorParts::currentKey(*m_ctx.dm.OrgADOQuery, QStringLiteral("OrgId")));
         });
     TKELDMainMDIForm &main = ctx.main;
-    const auto method = EditorParts::addValuesChooserRow(
+    const auto method = FormParts::addValuesChooserRow(
         choosers, 3, 0, page,
         ChooserBinding{tr("Action Method:"), action, QStringLiteral("MethodID"),
                     dm.ValuesListMethodDataSource, QStringLiteral("ValueID"),
                     QStringLiteral("Description"), tr("Call Method values")},
         main.action(QStringLiteral("ValuesListCallMethod")), QStringLiteral("Method"));
     DueDateDBDateTimePanel = EditorParts::addDueDateRow(choosers, 4, page, action, ctx.parameters.DueDateDuration);
-    const auto status = EditorParts::addValuesChooserRow(
+    const auto status = FormParts::addValuesChooserRow(
         choosers, 5, 0, page,
         ChooserBinding{tr("Status:"), action, QStringLiteral("StatusID"),
                     dm.ValuesListStatusDataSource, QStringLiteral("ValueID"),
@@ -133,20 +133,20 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     StatusValuesButton = status.button;
 
     auto *displays = new QGridLayout;
-    PhoneExternalDBText = EditorParts::addDisplayRow(displays, 0, 0, page, tr("Phone:"), action,
+    PhoneExternalDBText = FormParts::addDisplayRow(displays, 0, 0, page, tr("Phone:"), action,
                                                      QStringLiteral("PhoneExternal"));
-    EmailDBText = EditorParts::addDisplayRow(displays, 1, 0, page, tr("Email:"), action,
+    EmailDBText = FormParts::addDisplayRow(displays, 1, 0, page, tr("Email:"), action,
                                              QStringLiteral("Email"));
     // Room for an address as people have them, not the start of one.
     EmailDBText->setMinimumWidth(EmailDBText->fontMetrics().horizontalAdvance(
         QStringLiteral("firstname.lastname@organisation-name.example")));
-    OrgPhoneDBText = EditorParts::addDisplayRow(displays, 2, 0, page, tr("Org Phone:"), action,
+    OrgPhoneDBText = FormParts::addDisplayRow(displays, 2, 0, page, tr("Org Phone:"), action,
                                                 QStringLiteral("OrgPhoneLookUp"));
-    InputDateDBText = EditorParts::addDisplayRow(displays, 3, 0, page, tr("When Input:"), action,
+    InputDateDBText = FormParts::addDisplayRow(displays, 3, 0, page, tr("When Input:"), action,
                                                  QStringLiteral("InputDate"));
-    ResolvedDateDBText = EditorParts::addDisplayRow(displays, 4, 0, page, tr("When Resolved:"),
+    ResolvedDateDBText = FormParts::addDisplayRow(displays, 4, 0, page, tr("When Resolved:"),
                                                     action, QStringLiteral("ResolvedDate"));
-    InputByDBText = EditorParts::addDisplayRow(displays, 5, 0, page, tr("Input By:"), action,
+    InputByDBText = FormParts::addDisplayRow(displays, 5, 0, page, tr("Input By:"), action,
                                                QStringLiteral("InputBy"));
     displays->setColumnStretch(1, 1);
     displays->setRowStretch(6, 1);
@@ -249,7 +249,7 @@ void TActionsForm::prepareViewMode()
 void TActionsForm::DoneButtonClick()
 {
     Dataset &action = actions();
-    EditorParts::BusySaving busy{&action};
+    FormParts::BusySaving busy{&action};
     if (action.isEditing())
         action.post();   // the data module re-reads the actions and finds this one again
     close();

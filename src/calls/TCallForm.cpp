@@ -30,7 +30,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-using EditorParts::ChooserBinding;
+using FormParts::ChooserBinding;
 
 namespace {
 
@@ -67,15 +67,15 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     OrganisationDBText->setFrameShape(QFrame::StyledPanel);
     OrganisationDBText->setMinimumWidth(200);
     OrganisationDBText->setEnabled(false);
-    EditorParts::describeByValue(OrganisationDBText);
+    FormParts::describeByValue(OrganisationDBText);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(EditorParts::captionFor(CallRefDBEdit, tr("Call Reference:"), this));
+    heading->addWidget(FormParts::captionFor(CallRefDBEdit, tr("Call Reference:"), this));
     heading->addWidget(CallRefDBEdit);
     heading->addSpacing(12);
-    heading->addWidget(EditorParts::captionFor(OrganisationDBText, tr("Organisation:"), this));
+    heading->addWidget(FormParts::captionFor(OrganisationDBText, tr("Organisation:"), this));
     heading->addWidget(OrganisationDBText, 1);
     heading->addSpacing(12);
-    heading->addWidget(EditorParts::titleLabel(tr("Call"), this));
+    heading->addWidget(FormParts::titleLabel(tr("Call"), this));
     mainLayout()->insertLayout(1, heading);
 
     // ---- "Call Details"
@@ -102,36 +102,36 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
                 EditorParts::currentKey(*m_ctx.dm.OrgADOQuery, QStringLiteral("OrgId")));
         });
     TKELDMainMDIForm &main = ctx.main;
-    const auto type = EditorParts::addValuesChooserRow(
+    const auto type = FormParts::addValuesChooserRow(
         fields, 2, 0, page,
         ChooserBinding{tr("Call Type:"), call, QStringLiteral("TypeID"),
                     dm.ValuesListCallTypeDataSource, QStringLiteral("ValueID"),
                     QStringLiteral("Description"), tr("Call Type values")},
         main.action(QStringLiteral("ValuesListCallType")), QStringLiteral("CallType"));
-    const auto method = EditorParts::addValuesChooserRow(
+    const auto method = FormParts::addValuesChooserRow(
         fields, 3, 0, page,
         ChooserBinding{tr("Call Method:"), call, QStringLiteral("MethodID"),
                     dm.ValuesListMethodDataSource, QStringLiteral("ValueID"),
                     QStringLiteral("Description"), tr("Call Method values")},
         main.action(QStringLiteral("ValuesListCallMethod")), QStringLiteral("Method"));
     DueDateDBDateTimePanel = EditorParts::addDueDateRow(fields, 4, page, call, ctx.parameters.DueDateDuration);
-    const auto status = EditorParts::addValuesChooserRow(
+    const auto status = FormParts::addValuesChooserRow(
         fields, 5, 0, page,
         ChooserBinding{tr("Status:"), call, QStringLiteral("StatusID"),
                     dm.ValuesListStatusDataSource, QStringLiteral("ValueID"),
                     QStringLiteral("Description"), tr("Status values")},
         main.action(QStringLiteral("ValuesListStatus")), QStringLiteral("Status"));
-    PhoneExternalDBText = EditorParts::addDisplayRow(fields, 6, 0, page, tr("Contact Phone:"),
+    PhoneExternalDBText = FormParts::addDisplayRow(fields, 6, 0, page, tr("Contact Phone:"),
                                                      call, QStringLiteral("PhoneExternal"));
-    EmailDBText = EditorParts::addDisplayRow(fields, 7, 0, page, tr("Email:"), call,
+    EmailDBText = FormParts::addDisplayRow(fields, 7, 0, page, tr("Email:"), call,
                                              QStringLiteral("Email"));
-    OrgPhoneDBText = EditorParts::addDisplayRow(fields, 8, 0, page, tr("Org Phone:"),
+    OrgPhoneDBText = FormParts::addDisplayRow(fields, 8, 0, page, tr("Org Phone:"),
                                                 dm.OrgDataSource, QStringLiteral("Phone"));
-    InputDateDBText = EditorParts::addDisplayRow(fields, 9, 0, page, tr("When Input:"), call,
+    InputDateDBText = FormParts::addDisplayRow(fields, 9, 0, page, tr("When Input:"), call,
                                                  QStringLiteral("InputDate"));
-    ResolvedDateDBText = EditorParts::addDisplayRow(fields, 10, 0, page, tr("When Resolved:"),
+    ResolvedDateDBText = FormParts::addDisplayRow(fields, 10, 0, page, tr("When Resolved:"),
                                                     call, QStringLiteral("ResolvedDate"));
-    const auto resolution = EditorParts::addValuesChooserRow(
+    const auto resolution = FormParts::addValuesChooserRow(
         fields, 11, 0, page,
         ChooserBinding{tr("Resolution Type:"), call, QStringLiteral("ResolutionID"),
                     dm.ValuesListResolutionTypeDataSource, QStringLiteral("ValueID"),
@@ -183,7 +183,7 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     };
     ZoomActionsButton = new QToolButton(ActionsPage);
     ZoomActionsButton->setObjectName(QStringLiteral("ZoomActionsButton"));
-    EditorParts::bindCommand(ZoomActionsButton, main.action(QStringLiteral("ActionsZoomView")),
+    FormParts::bindCommand(ZoomActionsButton, main.action(QStringLiteral("ActionsZoomView")),
                              tr("Zoom Actions"));
     ZoomActionsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ActionsDBGridPlus = new TDBGridPlus(ActionsPage);
@@ -220,7 +220,7 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     auto *actionsBar = new QHBoxLayout;
     actionsBar->addWidget(ActionsDBNavigator);
     actionsBar->addSpacing(12);
-    actionsBar->addWidget(EditorParts::titleLabel(tr("Actions"), ActionsPage));
+    actionsBar->addWidget(FormParts::titleLabel(tr("Actions"), ActionsPage));
     actionsBar->addStretch(1);
     actionsBar->addWidget(ZoomActionsButton);
     auto *actionsLayout = new QVBoxLayout(ActionsPage);
@@ -283,7 +283,7 @@ void TCallForm::prepareViewMode()
 void TCallForm::DoneButtonClick()
 {
     Dataset &call = calls();
-    EditorParts::BusySaving busy{&call, &actions()};
+    FormParts::BusySaving busy{&call, &actions()};
     // The data module re-reads the calls and finds this one again; a new one gets its first
     // action through newCallPosted().
     if (call.isEditing())
