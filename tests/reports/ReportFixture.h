@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "ManyRows.h"
 #include "RenderedReport.h"
 #include "ReportDefinition.h"
 #include "ReportError.h"
@@ -10,7 +11,6 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -32,30 +32,16 @@ protected:
 
     void addCall(const Call &c) { addCalls(std::vector<Call>{c}); }
 
-    // The calls in order, many rows a statement (a large report's thousands of rows one by one
-    // would take the server most of the test's time).
+    // The calls in order, many rows a statement.
     void addCalls(const std::vector<Call> &calls)
     {
-        constexpr size_t kRowsAStatement = 200;
-        for (size_t from = 0; from < calls.size(); from += kRowsAStatement) {
-            QStringList rows;
-            QVariantMap values;
-            for (size_t i = from; i < std::min(calls.size(), from + kRowsAStatement); ++i) {
-                const Call &c = calls[i];
-                const QString n = QString::number(i - from);
-                rows << QStringLiteral("(:r%1, :a%1, :b%1, :i%1, :d%1, :n%1)").arg(n);
-                values.insert(QStringLiteral("r") + n, c.ref);
-                values.insert(QStringLiteral("a") + n, c.user1);
-                values.insert(QStringLiteral("b") + n, c.user2);
-                values.insert(QStringLiteral("i") + n, c.input);
-                values.insert(QStringLiteral("d") + n, c.resolved ? QVariant(*c.resolved) : QVariant());
-                values.insert(QStringLiteral("n") + n, c.notes.isNull() ? QVariant() : QVariant(c.notes));
-            }
-            e->execute(QStringLiteral("INSERT INTO tblCall (CallRef, User1, User2, InputDate, "
-                                      "ResolvedDate, Notes) VALUES ") +
-                           rows.join(QStringLiteral(", ")),
-                       values);
-        }
+        std::vector<QVariantList> rows;
+        for (const Call &c : calls)
+            rows.push_back({c.ref, c.user1, c.user2, c.input,
+                            c.resolved ? QVariant(*c.resolved) : QVariant(),
+                            c.notes.isNull() ? QVariant() : QVariant(c.notes)});
+        insertManyRows(*e, QStringLiteral("tblCall"),
+                       {"CallRef", "User1", "User2", "InputDate", "ResolvedDate", "Notes"}, rows);
     }
 
     // Calls R1..Rn, input a day apart from 1 March 2004 09:00, in one transaction.

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dataset.h"
+#include "ManyRows.h"
 #include "Prompter.h"
 #include "RenderedReport.h"
 #include "ReportDocument.h"
@@ -147,22 +148,13 @@ protected:
         e->execute(QStringLiteral("INSERT INTO tblCall (CallRef, InputDate) VALUES ('C', :i)"),
                    {{QStringLiteral("i"), input}});
     }
-    // count calls as addCall() adds them, input a second apart from first; many rows a statement.
+    // count calls as addCall() adds them, input a second apart from first.
     void addCalls(const QDateTime &first, int count)
     {
-        constexpr int kRowsAStatement = 500;
-        for (int from = 0; from < count; from += kRowsAStatement) {
-            QStringList rows;
-            QVariantMap values;
-            for (int i = from; i < std::min(count, from + kRowsAStatement); ++i) {
-                const QString name = QStringLiteral("i%1").arg(i - from);
-                rows << QStringLiteral("('C', :%1)").arg(name);
-                values.insert(name, first.addSecs(i));
-            }
-            e->execute(QStringLiteral("INSERT INTO tblCall (CallRef, InputDate) VALUES ") +
-                           rows.join(QStringLiteral(", ")),
-                       values);
-        }
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back({QStringLiteral("C"), first.addSecs(i)});
+        insertManyRows(*e, QStringLiteral("tblCall"), {"CallRef", "InputDate"}, rows);
     }
 
     static inline const QDateTime kNow{QDate(2004, 1, 20), QTime(10, 30, 15)};

@@ -31,8 +31,9 @@ using Entry = int (*)(int, char **);
 
 int run(int argc, char **argv)
 {
+    const QStringList searched = folders();
     QString failure;
-    for (const QString &folder : folders()) {
+    for (const QString &folder : searched) {
         const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(kFileName));
         if (!QFileInfo::exists(path))
             continue;
@@ -49,7 +50,7 @@ int run(int argc, char **argv)
     }
     if (failure.isEmpty())
         failure = QStringLiteral("%1 is in neither %2").arg(QString::fromLatin1(kFileName),
-                                                            folders().join(QStringLiteral(" nor ")));
+                                                            searched.join(QStringLiteral(" nor ")));
     std::fprintf(stderr,
                  "vellomar-admin: Reports are laid out with Qt's graphical library, and the report "
                  "module could not be loaded (%s). It comes with the package vellomar and needs "
