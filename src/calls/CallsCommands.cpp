@@ -63,7 +63,7 @@ namespace CallsCommands {
 
 void CallsActions1Execute(const CallsContext &ctx)
 {
-    wireDataModuleHooks(ctx);
+    ctx.main.browserShowsCompleted = browserShowsCompleted(ctx.main);
     ctx.main.showSingleInstance(ctx.main.CallsActionsForm,
                                 [&ctx]() -> QWidget * { return new TCallsActionsForm(ctx); });
 }
@@ -181,45 +181,6 @@ OptionsSetupHooks optionsHooks(const CallsContext &ctx)
     return hooks;
 }
 
-void wireDataModuleHooks(const CallsContext &ctx)
-{
-    TDataModule1 &dm = ctx.dm;
-    QPointer<TKELDMainMDIForm> frame(&ctx.main);
-    ctx.main.browserShowsCompleted = browserShowsCompleted(ctx.main);
-    dm.browserAllOrgsChecked = [frame] {
-        TCallsActionsForm *b = frame ? browserOf(*frame) : nullptr;
-        return b && b->allOrgs();
-    };
-    dm.browserOrganisationsScrolled = [frame] {
-        if (TCallsActionsForm *b = frame ? browserOf(*frame) : nullptr)
-            b->refreshOrgPositions();
-    };
-    dm.browserCallsScrolled = [frame] {
-        if (TCallsActionsForm *b = frame ? browserOf(*frame) : nullptr)
-            b->refreshCallsPosition();
-    };
-    dm.browserActionsScrolled = [frame] {
-        if (TCallsActionsForm *b = frame ? browserOf(*frame) : nullptr)
-            b->refreshActionsPosition();
-    };
-    dm.callEditorScrolled = [frame] {
-        if (TCallForm *c = frame ? callFormOf(*frame) : nullptr)
-            c->refreshPosition();
-    };
-    dm.newCallPosted = [frame](const QVariant &key) {
-        if (TCallForm *c = frame ? callFormOf(*frame) : nullptr)
-            c->newCallPosted(key);
-    };
-    dm.actionEditorScrolled = [frame] {
-        if (TActionsForm *a = frame ? actionsFormOf(*frame) : nullptr)
-            a->refreshPosition();
-    };
-    dm.actionEditorOpen = [frame] { return frame && actionsFormOf(*frame) != nullptr; };
-    dm.resetActionContactChooser = [frame] {
-        if (TActionsForm *a = frame ? actionsFormOf(*frame) : nullptr)
-            a->resetContactChooser();
-    };
-}
 
 } // namespace CallsCommands
 

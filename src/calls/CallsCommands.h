@@ -35,10 +35,6 @@ std::span<const Command> commands();
 // display again, the call editor proposes due dates with the new duration.
 OptionsSetupHooks optionsHooks(const CallsContext &ctx);
 
-// Points the shared datasets' hooks at the browser and the editors (through the main window's
-// references, so they follow the windows as they open and close).
-void wireDataModuleHooks(const CallsContext &ctx);
-
 } // namespace CallsCommands
 
 // Gives the main window's calls commands their work.

@@ -108,6 +108,7 @@ void RecordEditorForm::finishConstruction()
 {
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    dataset().listen(&Dataset::afterScroll, this, [this](Dataset &) { refreshPosition(); });
     LoadUserFieldLabels();
     refreshPosition();
     if (m_notes)

@@ -190,6 +190,19 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     connect(action, &DataSource::recordChanged, this, follow);
     connect(action, &DataSource::dataSetChanged, this, follow);
     followActionOrganisation();
+    // Another organisation chosen for the action: the contact chooser lists its people and
+    // shows no contact until one is chosen (the action's ContactID stays as it is till then).
+    action->dataset()->listen(&Dataset::afterFieldChange, this, [this](Field &f) {
+        if (f.name().compare(QLatin1String("OrgID"), Qt::CaseInsensitive) != 0)
+            return;
+        followActionOrganisation();
+        resetContactChooser();
+    });
+    // Cancelling a new or changed action lands on the last action.
+    action->dataset()->listen(&Dataset::afterCancel, this, [](Dataset &d) {
+        if (!d.isEmpty())
+            d.last();
+    });
 
     // The notes come first from the keyboard, then the choosers in their order.
     setTabOrder(NotesDBMemo, OwnerDBLookupCombo);

@@ -13,6 +13,7 @@
 #include "EditorParts.h"
 #include "Prompter.h"
 #include "RunGuarded.h"
+#include "SlotFailure.h"
 #include "TActionsForm.h"
 #include "TDBDateTimePanel.h"
 #include "TDBGridPlus.h"
@@ -238,6 +239,10 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     for (QToolButton *b : {CallTypeValuesButton, MethodValuesButton, StatusValuesButton,
                            ResolutionValuesButton})
         b->setVisible(administrator);
+
+    connect(&ctx.dm, &TDataModule1::newCallPosted, this, [this](const QVariant &callKey) {
+        SlotFailure::keep([&] { newCallPosted(callKey); });
+    });
 
     setTabOrder(NotesDBMemo, OwnerDBLookupCombo);
     finishConstruction();

@@ -383,6 +383,14 @@ void TCallsActionsForm::createKeys()
 
 void TCallsActionsForm::FormCreate()
 {
+    TDataModule1 &dm = m_ctx.dm;
+    dm.OrgADOQuery->listen(&Dataset::afterScroll, this, [this](Dataset &) { refreshOrgPositions(); });
+    dm.CallsByOrgIDADOQuery->listen(&Dataset::afterScroll, this, [this](Dataset &calls) {
+        followCallOrganisation(calls);
+        refreshCallsPosition();
+    });
+    dm.ActionsByCallIDADOQuery->listen(&Dataset::afterScroll, this,
+                                       [this](Dataset &) { refreshActionsPosition(); });
     runGuarded([this] { RebuildLists(); });
     refreshOrgPositions();
     applyInvertGrids(m_ctx.main.InvertGrids());
@@ -459,6 +467,21 @@ void TCallsActionsForm::RebuildLists()
     actions.setSql(actionsListStatement(showCompleted(), closed));
     actions.addParam(QStringLiteral("CallID"), FieldType::Integer);
     actions.open();
+}
+
+void TCallsActionsForm::followCallOrganisation(const Dataset &calls)
+{
+    // With "All Orgs" ticked the calls list spans organisations: the current organisation
+    // follows the current call.
+    Dataset &orgs = *m_ctx.dm.OrgADOQuery;
+    if (!allOrgs() || !orgs.isActive() || calls.isEmpty())
+        return;
+    const Field *orgField = calls.findField(QStringLiteral("OrgID"));
+    const QVariant orgOfCall = orgField ? orgField->value() : QVariant();
+    const Field *current = orgs.findField(QStringLiteral("OrgId"));
+    const QVariant currentOrg = current && !orgs.isEmpty() ? current->value() : QVariant();
+    if (!orgOfCall.isNull() && (currentOrg.isNull() || currentOrg.toInt() != orgOfCall.toInt()))
+        orgs.locate(QStringLiteral("OrgId"), orgOfCall);
 }
 
 void TCallsActionsForm::refreshOrgPositions()

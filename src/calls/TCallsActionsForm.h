@@ -110,6 +110,7 @@ private:
     void FormCreate();
     void boxesChanged();
     void holdAddCommands();
+    void followCallOrganisation(const Dataset &calls);
 
     const CallsContext m_ctx;
     UrgencyColumn m_callsUrgency;

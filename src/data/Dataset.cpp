@@ -5,6 +5,7 @@
 #include "SqlDialect.h"
 #include "SqlOrderBy.h"
 
+#include <QMetaMethod>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -664,10 +665,10 @@ void Dataset::open()
         emit stateChanged(m_state);
     }
     changed(true);
-    if (afterOpen)
-        afterOpen(*this);
-    if (afterScroll)
-        afterScroll(*this);
+    emit afterOpen(*this);
+    SlotFailure::rethrow();
+    emit afterScroll(*this);
+    SlotFailure::rethrow();
 }
 
 void Dataset::close()
@@ -693,8 +694,8 @@ void Dataset::close()
     } else {
         m_pendingRows = true;
     }
-    if (afterClose)
-        afterClose(*this);
+    emit afterClose(*this);
+    SlotFailure::rethrow();
 }
 
 void Dataset::requery()
@@ -711,8 +712,8 @@ void Dataset::requery()
     m_bof = true;
     m_eof = m_count == 0;
     changed(true);
-    if (afterScroll)
-        afterScroll(*this);
+    emit afterScroll(*this);
+    SlotFailure::rethrow();
 }
 
 void Dataset::readAgain(const std::function<void()> &read)
@@ -736,8 +737,8 @@ void Dataset::refresh()
     requireBrowse();
     readAgain([this] { rereadKeepingCurrent(); });
     changed(true);
-    if (afterScroll)
-        afterScroll(*this);
+    emit afterScroll(*this);
+    SlotFailure::rethrow();
 }
 
 void Dataset::rereadKeepingCurrent()
@@ -785,8 +786,8 @@ void Dataset::setCurrent(int row, bool notify)
         releaseRowsBefore(row - 1);
     if (notify) {
         changed(false);
-        if (afterScroll)
-            afterScroll(*this);
+        emit afterScroll(*this);
+        SlotFailure::rethrow();
     }
 }
 
@@ -1072,8 +1073,10 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
     if (reread)
         changed(true);
     if (!row) {
-        if (reread && afterScroll)
-            afterScroll(*this);
+        if (reread) {
+            emit afterScroll(*this);
+            SlotFailure::rethrow();
+        }
         return false;
     }
     m_bof = m_eof = false;
@@ -1157,7 +1160,8 @@ QVariant Dataset::fieldValue(const Field &f) const
 
 QVariant Dataset::calculatedValue(int row, const Field &f)
 {
-    if (!onCalcFields)
+    static const QMetaMethod calcFieldsEvent = QMetaMethod::fromSignal(&Dataset::calcFields);
+    if (!isSignalConnected(calcFieldsEvent))
         return {};
     const bool live = row == m_current && isEditing();
     if (!live) {
@@ -1180,7 +1184,8 @@ QVariant Dataset::calculatedValue(int row, const Field &f)
             d.m_calcValues = std::move(saved);
         }
     } restore{*this, savedRow, savedValues};
-    onCalcFields(*this);
+    emit calcFields(*this);
+    SlotFailure::rethrow();
     const QVariant result = m_calcValues[size_t(f.m_index)];
     if (!live)
         m_calcCache.insert(row, m_calcValues);
@@ -1367,8 +1372,8 @@ void Dataset::setFieldValue(Field &f, const QVariant &value)
     } else {
         m_pendingRecord = true;
     }
-    if (onFieldChange)
-        onFieldChange(f);
+    emit afterFieldChange(f);
+    SlotFailure::rethrow();
 }
 
 std::optional<QVariant> Dataset::lookupKeyOf(const QString &resultField, const QVariant &result,
@@ -1415,8 +1420,8 @@ void Dataset::edit()
         return;
     }
     requireModifiable();
-    if (beforeEdit)
-        beforeEdit(*this);
+    emit beforeEdit(*this);
+    SlotFailure::rethrow();
     ensureRow(m_current);
     m_buffer.assign(size_t(m_dataColumns), QVariant());
     for (const auto &f : m_fields)
@@ -1427,8 +1432,8 @@ void Dataset::edit()
     m_state = State::Edit;
     if (!controlsDisabled())
         emit stateChanged(m_state);
-    if (afterEdit)
-        afterEdit(*this);
+    emit afterEdit(*this);
+    SlotFailure::rethrow();
 }
 
 void Dataset::requireModifiable() const
@@ -1454,8 +1459,8 @@ void Dataset::beginInsert()
     requireActive();
     requireBrowse();
     requireModifiable();
-    if (beforeInsert)
-        beforeInsert(*this);
+    emit beforeInsert(*this);
+    SlotFailure::rethrow();
 }
 
 void Dataset::insertRowAt(int at)
@@ -1495,10 +1500,10 @@ void Dataset::insertRowAt(int at)
     if (!controlsDisabled())
         emit stateChanged(m_state);
     changed(true);
-    if (afterInsert)
-        afterInsert(*this);
-    if (afterScroll)
-        afterScroll(*this);
+    emit afterInsert(*this);
+    SlotFailure::rethrow();
+    emit afterScroll(*this);
+    SlotFailure::rethrow();
 }
 
 void Dataset::shiftCalcCache(int from, int by)
@@ -1523,8 +1528,8 @@ void Dataset::post()
         return;
     emit updateDataRequested();   // controls write what they hold, even while suspended
     SlotFailure::rethrow();       // one they could not write
-    if (beforePost)
-        beforePost(*this);
+    emit beforePost(*this);
+    SlotFailure::rethrow();
     if (m_state == State::Insert)
         writeInsert();
     else if (m_modified)
@@ -1537,8 +1542,8 @@ void Dataset::post()
     if (!controlsDisabled())
         emit stateChanged(m_state);
     changed(true);
-    if (afterPost)
-        afterPost(*this);
+    emit afterPost(*this);
+    SlotFailure::rethrow();
 }
 
 QString Dataset::originalsCondition(const Row &row, QVariantMap &params) const
@@ -1649,8 +1654,8 @@ void Dataset::cancel()
 {
     if (!isEditing())
         return;
-    if (beforeCancel)
-        beforeCancel(*this);
+    emit beforeCancel(*this);
+    SlotFailure::rethrow();
     if (m_state == State::Insert) {
         m_rows.erase(m_insertedAt);
         --m_loaded;
@@ -1667,8 +1672,8 @@ void Dataset::cancel()
     if (!controlsDisabled())
         emit stateChanged(m_state);
     changed(true);
-    if (afterCancel)
-        afterCancel(*this);
+    emit afterCancel(*this);
+    SlotFailure::rethrow();
 }
 
 void Dataset::cancelUpdates() { cancel(); }
@@ -1685,7 +1690,10 @@ void Dataset::remove()
     if (m_count == 0)
         throw DbError(QStringLiteral("There is no record to delete."), DbError::Kind::Usage);
     requireModifiable();
-    if (beforeDelete && !beforeDelete(*this))
+    bool proceed = true;
+    emit beforeDelete(*this, proceed);
+    SlotFailure::rethrow();
+    if (!proceed)
         return;
     try {
         ensureRow(m_current);
@@ -1701,7 +1709,9 @@ void Dataset::remove()
         if (affected == 0)
             conflict(row);
     } catch (const DbError &e) {
-        const DeleteErrorAction action = onDeleteError ? onDeleteError(*this, e) : DeleteErrorAction::Fail;
+        DeleteErrorAction action = DeleteErrorAction::Fail;
+        emit deleteFailed(*this, e, action);
+        SlotFailure::rethrow();
         if (action == DeleteErrorAction::Fail)
             throw;
         return;
@@ -1719,10 +1729,10 @@ void Dataset::remove()
     if (m_current >= 0)
         ensureRow(m_current);
     changed(true);
-    if (afterDelete)
-        afterDelete(*this);
-    if (afterScroll)
-        afterScroll(*this);
+    emit afterDelete(*this);
+    SlotFailure::rethrow();
+    emit afterScroll(*this);
+    SlotFailure::rethrow();
 }
 
 // ----------------------------------------------------------------------------- notification

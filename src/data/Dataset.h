@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "Field.h"
 #include "RowTable.h"
+#include "SlotFailure.h"
 
 #include <QHash>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -159,12 +161,17 @@ public:
     int loadedRowCount() const;
 
     // --- events ----------------------------------------------------------------------------
-    std::function<void(Dataset &)> afterOpen, afterClose, afterScroll, beforeInsert, afterInsert,
-        beforeEdit, afterEdit, beforePost, afterPost, beforeCancel, afterCancel, afterDelete,
-        onCalcFields;
-    std::function<bool(Dataset &)> beforeDelete;     // false abandons the delete silently
-    std::function<DeleteErrorAction(Dataset &, const DbError &)> onDeleteError;
-    std::function<void(Field &)> onFieldChange;
+    // The signals below, connected through listen(), are the dataset's events: any number of
+    // listeners, each disconnected when its owner goes. An exception a listener throws is kept
+    // and thrown again by the dataset call that raised the event, after every listener ran.
+    template <typename... Args, typename Listener>
+    QMetaObject::Connection listen(void (Dataset::*event)(Args...), const QObject *owner,
+                                   Listener listener)
+    {
+        return connect(this, event, owner, [listener = std::move(listener)](Args... args) {
+            SlotFailure::keep([&] { listener(std::forward<Args>(args)...); });
+        }, Qt::DirectConnection);
+    }
 
     // Bound controls stop following the dataset until the matching enableControls().
     void disableControls();
@@ -181,6 +188,29 @@ signals:
     void dataSetChanged();              // rows were re-read, added or removed
     void fieldChanged(Field *field);    // a value of the current row changed while editing
     void updateDataRequested();         // controls: write what you hold, a post follows
+
+    // Events (see listen()).
+    void afterOpen(Dataset &dataset);
+    void afterClose(Dataset &dataset);
+    void afterScroll(Dataset &dataset);     // the cursor moved to another row, or rows changed
+    void beforeInsert(Dataset &dataset);
+    void afterInsert(Dataset &dataset);
+    void beforeEdit(Dataset &dataset);
+    void afterEdit(Dataset &dataset);
+    void beforePost(Dataset &dataset);      // a listener throws to refuse the post
+    void afterPost(Dataset &dataset);
+    void beforeCancel(Dataset &dataset);
+    void afterCancel(Dataset &dataset);
+    void beforeDelete(Dataset &dataset, bool &proceed);   // proceed = false abandons it silently
+    void afterDelete(Dataset &dataset);
+    // A delete the engine refused: action Fail (as it comes) passes the error on to the caller,
+    // Abort drops it.
+    void deleteFailed(Dataset &dataset, const DbError &error, Dataset::DeleteErrorAction &action);
+    // Work out the current row's calculated fields (Field::setValue on them). Only a dataset
+    // with a listener has calculated values.
+    void calcFields(Dataset &dataset);
+    // A value of the row being edited changed, also while controls are disabled.
+    void afterFieldChange(Field &field);
 
 private:
     friend class Field;

@@ -22,10 +22,13 @@ void keep(const std::function<void()> &work) noexcept
 
 void rethrow()
 {
-    if (!t_kept)
-        return;
-    std::exception_ptr failure = std::exchange(t_kept, nullptr);
-    std::rethrow_exception(failure);
+    if (std::exception_ptr failure = take())
+        std::rethrow_exception(failure);
+}
+
+std::exception_ptr take() noexcept
+{
+    return std::exchange(t_kept, nullptr);
 }
 
 } // namespace SlotFailure

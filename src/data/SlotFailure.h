@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 
 // An exception must not leave a slot through Qt's signal machinery. A slot that may fail runs
@@ -13,4 +14,7 @@ namespace SlotFailure
 void keep(const std::function<void()> &work) noexcept;
 // Throws the kept exception, if there is one, and forgets it.
 void rethrow();
+// The kept exception (null when there is none), forgotten here: for code that must finish its
+// own work before it throws.
+std::exception_ptr take() noexcept;
 } // namespace SlotFailure

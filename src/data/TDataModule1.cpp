@@ -121,7 +121,6 @@ TDataModule1::TDataModule1(Engine *engine, QObject *parent) : QObject(parent), m
     addActionsFields();
     wireCalls();
     wireActions();
-    wireOrganisations();
     wireUrgency();
 }
 
@@ -240,15 +239,12 @@ void TDataModule1::refindPosted(Dataset &dataset, const QString &keyField, bool 
     // seconds, is shared by every row entered in the same second, on this workstation or another.
     const QVariant key = inserted ? dataset.field(keyField).value() : QVariant();
     // A new call is told of while it is still the current row: the re-query below may leave it
-    // out (a move to another organisation ended its entry). The list is re-read whatever the
-    // hook does.
-    std::exception_ptr hookFailed;
-    if (inserted && &dataset == CallsByOrgIDADOQuery && newCallPosted) {
-        try {
-            newCallPosted(key);
-        } catch (...) {
-            hookFailed = std::current_exception();
-        }
+    // out (a move to another organisation ended its entry). The list is re-read whatever its
+    // listeners do.
+    std::exception_ptr listenerFailed;
+    if (inserted && &dataset == CallsByOrgIDADOQuery) {
+        emit newCallPosted(key);
+        listenerFailed = SlotFailure::take();
     }
     dataset.requery();
     if (inserted) {
@@ -260,19 +256,19 @@ void TDataModule1::refindPosted(Dataset &dataset, const QString &keyField, bool 
         // own position stands.
         dataset.locate(QStringLiteral("InputDate"), m_lastInputTime);
     }
-    if (hookFailed)
-        std::rethrow_exception(hookFailed);
+    if (listenerFailed)
+        std::rethrow_exception(listenerFailed);
 }
 
 void TDataModule1::wireRefindPosted(Dataset &dataset, const QString &keyField)
 {
     auto inserting = std::make_shared<bool>(false);
-    dataset.beforePost = [inserting](Dataset &d) {
+    dataset.listen(&Dataset::beforePost, this, [inserting](Dataset &d) {
         *inserting = d.state() == Dataset::State::Insert;
-    };
-    dataset.afterPost = [this, inserting, keyField](Dataset &d) {
+    });
+    dataset.listen(&Dataset::afterPost, this, [this, inserting, keyField](Dataset &d) {
         refindPosted(d, keyField, *inserting);
-    };
+    });
 }
 
 void TDataModule1::wireCalls()
@@ -280,93 +276,42 @@ void TDataModule1::wireCalls()
     Dataset &calls = *CallsByOrgIDADOQuery;
     // Data fields come with the first open and are kept by name afterwards, also when the
     // browser rebuilds the statement.
-    calls.afterOpen = [](Dataset &d) { setDateFormats(d); };
-
-    calls.afterScroll = [this](Dataset &d) {
-        call(callEditorScrolled);
-        // With "All Orgs" ticked the calls list spans organisations: the current organisation
-        // follows the current call.
-        if (ask(browserAllOrgsChecked) && OrgADOQuery->isActive() && !d.isEmpty()) {
-            Field *orgField = d.findField(QStringLiteral("OrgID"));
-            const QVariant orgOfCall = orgField ? orgField->value() : QVariant();
-            Field *current = OrgADOQuery->findField(QStringLiteral("OrgId"));
-            const QVariant currentOrg =
-                current && !OrgADOQuery->isEmpty() ? current->value() : QVariant();
-            if (!orgOfCall.isNull() &&
-                (currentOrg.isNull() || currentOrg.toInt() != orgOfCall.toInt()))
-                OrgADOQuery->locate(QStringLiteral("OrgId"), orgOfCall);
-        }
-        call(browserCallsScrolled);
-    };
-
+    calls.listen(&Dataset::afterOpen, this, [](Dataset &d) { setDateFormats(d); });
     wireRefindPosted(calls, QStringLiteral("CallID"));
 }
 
 void TDataModule1::wireActions()
 {
     Dataset &actions = *ActionsByCallIDADOQuery;
-    actions.afterOpen = [](Dataset &d) { setDateFormats(d); };
-
-    actions.afterScroll = [this](Dataset &) {
-        call(actionEditorScrolled);
-        call(browserActionsScrolled);
-    };
-
+    actions.listen(&Dataset::afterOpen, this, [](Dataset &d) { setDateFormats(d); });
     wireRefindPosted(actions, QStringLiteral("ActionID"));
-
-    actions.afterCancel = [this](Dataset &d) {
-        if (ask(actionEditorOpen) && !d.isEmpty())
-            d.last();
-    };
-
-    actions.onFieldChange = [this](Field &f) {
-        if (f.name().compare(QLatin1String("OrgID"), Qt::CaseInsensitive) != 0 ||
-            !ask(actionEditorOpen))
-            return;
-        // The contact chooser lists the people of AllOrgsNameADOQuery's current organisation:
-        // bring it to the action's new organisation, then show no contact until one is chosen.
-        const QVariant org = f.value();
-        if (!org.isNull() && AllOrgsNameADOQuery->isActive()) {
-            Field *current = AllOrgsNameADOQuery->findField(QStringLiteral("OrgId"));
-            if (!current || AllOrgsNameADOQuery->isEmpty() ||
-                current->value().toInt() != org.toInt())
-                AllOrgsNameADOQuery->locate(QStringLiteral("OrgId"), org);
-        }
-        call(resetActionContactChooser);
-    };
-}
-
-void TDataModule1::wireOrganisations()
-{
-    OrgADOQuery->afterScroll = [this](Dataset &) { call(browserOrganisationsScrolled); };
 }
 
 void TDataModule1::wireUrgency()
 {
     Dataset &urgency = *UrgencyADOTable;
     urgency.addCalculatedField(QStringLiteral("CalcForDisplayThresholdTime"), FieldType::Text);
-    urgency.afterOpen = [](Dataset &d) {
+    urgency.listen(&Dataset::afterOpen, this, [](Dataset &d) {
         if (Field *f = d.findField(QStringLiteral("ThresholdTime")))
             f->setDisplayLabel(QStringLiteral("Threshold Time"));
-    };
-    urgency.onCalcFields = [](Dataset &d) {
+    });
+    urgency.listen(&Dataset::calcFields, this, [](Dataset &d) {
         const Field &threshold = d.field(QStringLiteral("ThresholdTime"));
         d.field(QStringLiteral("CalcForDisplayThresholdTime"))
             .setValue(threshold.isNull() ? QVariant()
                                          : QVariant(thresholdDisplayText(threshold.asFloat())));
-    };
-    urgency.afterPost = [](Dataset &d) { d.requery(); };
-    urgency.beforeDelete = [this](Dataset &d) {
+    });
+    urgency.listen(&Dataset::afterPost, this, [](Dataset &d) { d.requery(); });
+    urgency.listen(&Dataset::beforeDelete, this, [this](Dataset &d, bool &proceed) {
         if (!d.field(QStringLiteral("IsSys")).asBoolean())
-            return true;
-        if (warn)
-            warn(tr("Sorry, that record is required by the system\n"
-                    "             You can't delete that"));
+            return;
+        emit warning(tr("Sorry, that record is required by the system\n"
+                        "             You can't delete that"));
         d.cancel();
-        return false;
-    };
-    urgency.afterDelete = [](Dataset &d) {
+        proceed = false;
+    });
+    urgency.listen(&Dataset::afterDelete, this, [](Dataset &d) {
         d.requery();
         d.first();
-    };
+    });
 }

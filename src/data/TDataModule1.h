@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <initializer_list>
 
 class Engine;
@@ -17,12 +16,12 @@ class Engine;
 // scratch query. Moving one of them moves every window bound to it.
 //
 // Each dataset is named (objectName) after its member and has a companion data source that
-// controls and detail datasets bind to. The module installs its own handlers on the events of
-// the calls, actions, organisations and urgency datasets; other code leaves those alone.
+// controls and detail datasets bind to. The module listens to the events of the calls, actions
+// and urgency datasets for the rules that hold whatever window is open; windows listen to the
+// same events for their own reactions (Dataset::listen(), with the window as owner).
 //
-// The module knows nothing of windows. Where a reaction reaches a window, it calls one of the
-// hooks below, which the main window fills in when it creates the module. An empty hook does
-// nothing (a query hook left empty answers false).
+// The module knows nothing of windows: what a window may want to hear of it tells by the two
+// signals below.
 class TDataModule1 : public QObject
 {
     Q_OBJECT
@@ -96,35 +95,14 @@ public:
     // "whole days, hh:nn" for a threshold in days: 2.75 -> "2, 18:00".
     static QString thresholdDisplayText(double days);
 
-    // --- hooks the main window fills in --------------------------------------------------------
-    // Shows a warning box with an OK button (the undeletable urgency level).
-    std::function<void(const QString &)> warn;
-    // The current call changed: the call editor, when open, refreshes its record position.
-    std::function<void()> callEditorScrolled;
-    // True only while the calls and actions browser is open with its "All Orgs" box ticked;
-    // then moving to a call of another organisation moves the current organisation too.
-    std::function<bool()> browserAllOrgsChecked;
-    // The current call changed: the browser, when open, refreshes its calls position.
-    std::function<void()> browserCallsScrolled;
+signals:
     // A new call was posted, whatever ended its entry (Done, another new call, a move), and is
-    // still the calls list's current row (the list is re-read right after): the call editor,
-    // when it entered the call, gives it its first action. The call's key.
-    std::function<void(const QVariant &)> newCallPosted;
-    // The current action changed: the action editor, when open, refreshes its record position.
-    std::function<void()> actionEditorScrolled;
-    // The current action changed: the browser, when open, refreshes its actions position.
-    std::function<void()> browserActionsScrolled;
-    // The current organisation changed: the browser, when open, refreshes its organisation,
-    // calls and actions positions.
-    std::function<void()> browserOrganisationsScrolled;
-    // True while the action editor is open. Cancelling an action then moves to the last action,
-    // and changing an action's OrgID moves AllOrgsNameADOQuery to that organisation (so the
-    // contact list, PersonNameByActionOrgIDADOQuery, offers its people) and then resets the
-    // editor's contact chooser.
-    std::function<bool()> actionEditorOpen;
-    // The action's organisation changed in the open action editor: its contact chooser shows no
-    // person (its key becomes -1). The action's ContactID itself is left as it is.
-    std::function<void()> resetActionContactChooser;
+    // still the calls list's current row (the list is re-read right after). The call's key.
+    // Listeners run their work through SlotFailure::keep(); a failure is thrown again once the
+    // list was re-read.
+    void newCallPosted(const QVariant &callKey);
+    // A warning for the user (the undeletable urgency level): shown with an OK button.
+    void warning(const QString &text);
 
 private:
     void addDataset(Dataset *&dataset, DataSource *&source, const char *name);
@@ -143,18 +121,11 @@ private:
     void addActionsFields();
     void wireCalls();
     void wireActions();
-    void wireOrganisations();
     void wireUrgency();
     // Re-query after a post and make the posted row current: a new row by its key, an edited
     // one by LastInputTime.
     void refindPosted(Dataset &dataset, const QString &keyField, bool inserted);
     void wireRefindPosted(Dataset &dataset, const QString &keyField);
-    bool ask(const std::function<bool()> &hook) const { return hook && hook(); }
-    static void call(const std::function<void()> &hook)
-    {
-        if (hook)
-            hook();
-    }
 
     Engine *m_engine;
     QList<Dataset *> m_datasets;

@@ -56,13 +56,13 @@ DirectoryRecordForm::DirectoryRecordForm(const DirectoryContext &ctx, const Plac
     m_labelQuery->setObjectName(QLatin1String(place.labelQueryName));
     m_labelQuery->setSql(FormParts::userFieldLabelSql(place.userFieldCategory));
 
-    m_record->afterInsert = [this](Dataset &row) { initNewRecord(row); };
-    m_record->afterPost = [this](Dataset &) { recordSaved(); };
+    m_record->listen(&Dataset::afterInsert, this, [this](Dataset &row) { initNewRecord(row); });
+    m_record->listen(&Dataset::afterPost, this, [this](Dataset &) { recordSaved(); });
     // A refused delete shows the row again unchanged and lets the engine's message through.
-    m_record->onDeleteError = [](Dataset &row, const DbError &) {
-        row.cancelUpdates();
-        return Dataset::DeleteErrorAction::Fail;
-    };
+    m_record->listen(&Dataset::deleteFailed, this,
+                     [](Dataset &row, const DbError &, Dataset::DeleteErrorAction &) {
+                         row.cancelUpdates();
+                     });
 
     // ---- tool bar
     DBNavigator1 = new DBNavigator(this);

@@ -50,7 +50,8 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
     LiveCallsByUserADOStoredProc->setObjectName(QStringLiteral("LiveCallsByUserADOStoredProc"));
     LiveCallsByUserADOStoredProc->setSavedQueryName(QStringLiteral("QryLiveCallsByUser"));
     LiveCallsByUserADOStoredProc->addParam(kPersonID, FieldType::Integer);
-    LiveCallsByUserADOStoredProc->afterOpen = [this](Dataset &) { showDatesAsDates(); };
+    LiveCallsByUserADOStoredProc->listen(&Dataset::afterOpen, this,
+                                         [this](Dataset &) { showDatesAsDates(); });
     LiveCallsByUserDataSource = new DataSource(LiveCallsByUserADOStoredProc, this);
     LiveCallsByUserDataSource->setObjectName(QStringLiteral("LiveCallsByUserDataSource"));
     LiveCallsByUserDataSource->setAutoEdit(false);
@@ -144,7 +145,7 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
 
 TLiveCallsByUserForm::~TLiveCallsByUserForm()
 {
-    LiveCallsByUserADOStoredProc->afterOpen = nullptr;
+    LiveCallsByUserADOStoredProc->disconnect(this);
 }
 
 void TLiveCallsByUserForm::showDatesAsDates()

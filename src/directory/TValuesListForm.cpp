@@ -123,20 +123,20 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
     IsDefaultCheckDataSource = new DataSource(IsDefaultCheckADOQuery, this);
     IsDefaultCheckDataSource->setObjectName(QStringLiteral("IsDefaultCheckDataSource"));
 
-    ValueListADOTable->beforePost = [this](Dataset &values) {
-        ValueListADOTableBeforePost(values);
-    };
-    ValueListADOTable->afterPost = [this](Dataset &) { ValueListADOTableAfterPost(); };
-    ValueListADOTable->onFieldChange = [this](Field &f) {
+    ValueListADOTable->listen(&Dataset::beforePost, this,
+                              [this](Dataset &values) { ValueListADOTableBeforePost(values); });
+    ValueListADOTable->listen(&Dataset::afterPost, this,
+                              [this](Dataset &) { ValueListADOTableAfterPost(); });
+    ValueListADOTable->listen(&Dataset::afterFieldChange, this, [this](Field &f) {
         if (f.name().compare(kIsDefault, Qt::CaseInsensitive) == 0)
             DefaultsChanged = true;
-    };
+    });
     // A refused delete drops any pending change, keeps the row and lets the engine's message
     // through.
-    ValueListADOTable->onDeleteError = [](Dataset &values, const DbError &) {
-        values.cancelUpdates();
-        return Dataset::DeleteErrorAction::Fail;
-    };
+    ValueListADOTable->listen(&Dataset::deleteFailed, this,
+                              [](Dataset &values, const DbError &, Dataset::DeleteErrorAction &) {
+                                  values.cancelUpdates();
+                              });
 
     showMultipleDefaults = [](TIsDefaultCheckForm &dialog) { dialog.exec(); };
 
@@ -217,9 +217,7 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
 TValuesListForm::~TValuesListForm()
 {
     // The tables go with the window; their events must not reach it while it is half gone.
-    ValueListADOTable->beforePost = nullptr;
-    ValueListADOTable->afterPost = nullptr;
-    ValueListADOTable->onFieldChange = nullptr;
+    ValueListADOTable->disconnect(this);
 }
 
 void TValuesListForm::FormCreate()

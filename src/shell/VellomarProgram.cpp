@@ -80,7 +80,9 @@ void VellomarProgram::wireCommands()
 
 void VellomarProgram::wireDataModule()
 {
-    m_dataModule->warn = [](const QString &text) { Prompter::instance().message(text, Prompter::Kind::Warning); };
+    QObject::connect(m_dataModule.get(), &TDataModule1::warning, [](const QString &text) {
+        Prompter::instance().message(text, Prompter::Kind::Warning);
+    });
 }
 
 bool VellomarProgram::FormShow(const DatabaseConnection::LoginDialog &login)

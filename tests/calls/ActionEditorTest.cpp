@@ -22,8 +22,7 @@
 
 namespace {
 
-// The action editor in the main window as "Actions" and "Zoom Actions" open it, with the data
-// module's hooks wired as the program wires them. Call 1 (of Acme) belongs to Sam Staff, its
+// The action editor in the main window as "Actions" and "Zoom Actions" open it. Call 1 (of Acme) belongs to Sam Staff, its
 // contact is Carol Contact, and it has one open action.
 class ActionEditor : public CallsFixture
 {
@@ -33,15 +32,6 @@ protected:
         CallsFixture::SetUp();
         e->execute("UPDATE tblCall SET OwnerID = 1, ContactID = 2 WHERE CallID = 1");
         calls().requery();
-        dm->actionEditorOpen = [this] { return !main->ActionsForm.isNull(); };
-        dm->resetActionContactChooser = [this] {
-            if (auto *w = qobject_cast<TActionsForm *>(main->ActionsForm.data()))
-                w->resetContactChooser();
-        };
-        dm->actionEditorScrolled = [this] {
-            if (auto *w = qobject_cast<TActionsForm *>(main->ActionsForm.data()))
-                w->refreshPosition();
-        };
         browser = new QWidget;
         main->addChild(browser);
         main->CallsActionsForm = browser;
@@ -174,6 +164,31 @@ TEST_F(ActionEditor, AnotherOrganisationEmptiesTheContactAndOffersItsPeople)
     w->DoneButton->click();
     EXPECT_EQ(value("SELECT OrgID FROM tblAction WHERE ActionID = 2").toInt(), 2);
     EXPECT_EQ(value("SELECT ContactID FROM tblAction WHERE ActionID = 2").toInt(), 3);
+}
+
+TEST_F(ActionEditor, ItsReactionsToTheActionsEndWithTheWindow)
+{
+    // A second action of call 1 concerns Bravo's Dan.
+    e->execute(QStringLiteral("INSERT INTO tblAction (CallID, OrgID, ContactID, StatusID, InputDate) "
+                              "VALUES (1, 2, 3, :s, #12-10-2026 10:00:00#)"),
+               {{QStringLiteral("s"), constants.StatusOpenID}});
+    actions().requery();
+    QPointer<TActionsForm> w = openViewing();
+    actions().edit();
+    actions().cancel();
+    EXPECT_EQ(actions().recNo(), 2) << "a cancel in the open editor lands on the last action";
+    EXPECT_EQ(w->RecordPositionLabel->text(), "2/2");
+
+    actions().first();
+    delete w.data();
+    const QString shown = dm->AllOrgsNameADOQuery->field("OrganizationName").asString();
+    ASSERT_EQ(shown, "Acme");
+    actions().edit();
+    actions().field("OrgID").setValue(2);
+    EXPECT_EQ(dm->AllOrgsNameADOQuery->field("OrganizationName").asString(), shown)
+        << "no editor, no chooser to follow the organisation";
+    actions().cancel();
+    EXPECT_EQ(actions().recNo(), 1) << "without the editor a cancel stays on the row";
 }
 
 TEST_F(ActionEditor, ViewModeShowsEachActionsContactAmongItsOrganisationsPeople)

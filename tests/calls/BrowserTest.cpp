@@ -87,10 +87,6 @@ protected:
 
     TCallsActionsForm &open()
     {
-        dm->browserAllOrgsChecked = [this] { return form && form->allOrgs(); };
-        dm->browserCallsScrolled = [this] { if (form) form->refreshCallsPosition(); };
-        dm->browserActionsScrolled = [this] { if (form) form->refreshActionsPosition(); };
-        dm->browserOrganisationsScrolled = [this] { if (form) form->refreshOrgPositions(); };
         form = new TCallsActionsForm(ctx());
         main->CallsActionsForm = form.data();
         form->show();
@@ -203,6 +199,15 @@ TEST_F(Browser, AllOrgsListsEveryOpenCallByDueDateAndTheOrganisationFollowsTheCa
     form->AllOrgsCheckBox->click();
     EXPECT_TRUE(dm->callsLinkedToOrganisations());
     EXPECT_EQ(keys(calls(), "CallID"), (QList<int>{4, 3}));
+
+    // Closed with the box ticked, the browser no longer moves the organisation.
+    form->AllOrgsCheckBox->click();
+    calls().first();    // call 1, of Acme
+    ASSERT_EQ(dm->OrgADOQuery->field(S("OrganizationName")).asString(), S("Acme"));
+    delete form.data();
+    calls().next();     // call 4, of Bravo
+    EXPECT_EQ(calls().field(S("CallID")).asInteger(), 4);
+    EXPECT_EQ(dm->OrgADOQuery->field(S("OrganizationName")).asString(), S("Acme"));
 }
 
 TEST_F(Browser, AddCommandsAreHeldWhileEitherBoxIsTicked)

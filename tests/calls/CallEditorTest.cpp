@@ -46,7 +46,6 @@ protected:
         main->addChild(browser);
         main->CallsActionsForm = browser;
         main->show();
-        CallsCommands::wireDataModuleHooks(ctx());
     }
 
     Dataset &calls() const { return *dm->CallsByOrgIDADOQuery; }

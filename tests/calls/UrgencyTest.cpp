@@ -118,9 +118,9 @@ protected:
                      "VALUES ('Half Day', 255, False, :t)"),
                    {{S("t"), 0.5 + 20.0 / 86400}});
         m = std::make_unique<TDataModule1>(e.get());
-        m->warn = [](const QString &text) {
+        QObject::connect(m.get(), &TDataModule1::warning, [](const QString &text) {
             Prompter::instance().message(text, Prompter::Kind::Warning);
-        };
+        });
         m->UrgencyADOTable->open();
     }
 

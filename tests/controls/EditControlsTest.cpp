@@ -656,10 +656,11 @@ TEST_F(EditNavigator, DeleteAsksFirstWhenToldTo)
 TEST_F(EditNavigator, ShowsTheHourglassWhileActingAndReportsEngineErrors)
 {
     std::optional<Qt::CursorShape> during;
-    ds->afterScroll = [&](Dataset &) {
+    QObject owner;
+    ds->listen(&Dataset::afterScroll, &owner, [&](Dataset &) {
         const QCursor *c = QApplication::overrideCursor();
         during = c ? c->shape() : Qt::ArrowCursor;
-    };
+    });
     nav->button(Nav::Next)->click();
     EXPECT_EQ(during, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

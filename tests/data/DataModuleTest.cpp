@@ -291,86 +291,10 @@ TEST_F(DataModuleTest, NewRowsOfTheSameSecondAreEachFoundAgainByTheirKey)
               2);
 }
 
-TEST_F(DataModuleTest, WithAllOrgsTickedTheOrganisationFollowsTheCurrentCall)
-{
-    bool allOrgs = true;
-    QStringList log;
-    m->browserAllOrgsChecked = [&] { return allOrgs; };
-    m->browserOrganisationsScrolled = [&] {
-        log << S("org ") + m->OrgADOQuery->field(S("OrganizationName")).asString();
-    };
-    m->browserCallsScrolled = [&] { log << S("calls"); };
-    m->callEditorScrolled = [&] { log << S("editor"); };
-
-    // What the browser does when the box is ticked: every organisation's calls, by due date.
-    Dataset &calls = *m->CallsByOrgIDADOQuery;
-    m->linkCallsToOrganisations(false);
-    EXPECT_FALSE(m->callsLinkedToOrganisations());
-    calls.setSql(S("Select * from tblCall\nOrder by DueDate"));
-    calls.open();
-    ASSERT_EQ(calls.recordCount(), 3);
-
-    log.clear();
-    calls.next();   // call 3, of Bravo
-    EXPECT_EQ(m->OrgADOQuery->field(S("OrganizationName")).asString(), S("Bravo"));
-    EXPECT_EQ(log, (QStringList{"editor", "org Bravo", "calls"}));
-    EXPECT_EQ(calls.recordCount(), 3);   // no longer a detail: not re-queried by the move
-
-    log.clear();
-    calls.prior();   // back to Acme's call
-    EXPECT_EQ(m->OrgADOQuery->field(S("OrganizationName")).asString(), S("Acme"));
-    EXPECT_EQ(log, (QStringList{"editor", "org Acme", "calls"}));
-
-    // Unticked, the calls never move the organisation.
-    allOrgs = false;
-    log.clear();
-    calls.next();
-    calls.next();
-    EXPECT_EQ(m->OrgADOQuery->field(S("OrganizationName")).asString(), S("Acme"));
-    EXPECT_EQ(log, (QStringList{"editor", "calls", "editor", "calls"}));
-}
-
-TEST_F(DataModuleTest, ActionEditorOrganisationChangeEmptiesTheContactChooserAndOffersItsPeople)
-{
-    bool editorOpen = false;
-    int resets = 0;
-    m->actionEditorOpen = [&] { return editorOpen; };
-    m->resetActionContactChooser = [&] { ++resets; };
-    m->CallsByOrgIDADOQuery->last();   // call 1 with its two actions
-    Dataset &actions = *m->ActionsByCallIDADOQuery;
-    ASSERT_EQ(actions.recordCount(), 2);
-    EXPECT_EQ(column(*m->PersonNameByActionOrgIDADOQuery, "Name").size(), 3);   // Acme's people
-
-    // Without the editor, a changed organisation touches neither chooser.
-    actions.first();
-    actions.edit();
-    actions.field(S("OrgID")).setValue(3);
-    EXPECT_EQ(resets, 0);
-    EXPECT_EQ(m->AllOrgsNameADOQuery->field(S("OrganizationName")).asString(), S("Acme"));
-    actions.cancel();
-    EXPECT_EQ(actions.recNo(), 1);
-
-    editorOpen = true;
-    actions.edit();
-    actions.field(S("ContactID")).setValue(2);
-    actions.field(S("OrgName")).setValue(S("Bravo"));
-    EXPECT_EQ(actions.field(S("OrgID")).asInteger(), 2);
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(actions.field(S("ContactID")).asInteger(), 2);   // kept until a contact is chosen
-    EXPECT_EQ(m->AllOrgsNameADOQuery->field(S("OrganizationName")).asString(), S("Bravo"));
-    EXPECT_EQ(column(*m->PersonNameByActionOrgIDADOQuery, "Name"), QStringList{"Di  Moss"});
-    EXPECT_EQ(actions.field(S("OrgPhoneLookUp")).asString(), S("0200"));
-
-    // Cancelling in the open editor moves to the last action.
-    actions.cancel();
-    EXPECT_EQ(actions.recNo(), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tblAction WHERE OrgID = 1"), 2);
-}
-
 TEST_F(DataModuleTest, SystemUrgencyLevelIsNeverDeleted)
 {
     QStringList warnings;
-    m->warn = [&](const QString &text) { warnings << text; };
+    QObject::connect(m.get(), &TDataModule1::warning, [&](const QString &text) { warnings << text; });
     Dataset &urgency = *m->UrgencyADOTable;
     ASSERT_EQ(urgency.recordCount(), 5);
 

@@ -455,10 +455,10 @@ TEST_F(DatasetTest, PostedRowIsFoundAgainByItsInputTime)
     calls.setSql(QStringLiteral("Select * from tblCall\nWhere (OrgID = :OrgID)\nOrder by DueDate"));
     calls.setParamValue(QStringLiteral("OrgID"), 1);
     const QDateTime stamp(QDate(2026, 12, 11), QTime(10, 15, 7));
-    calls.afterPost = [&](Dataset &d) {
+    calls.listen(&Dataset::afterPost, &calls, [&](Dataset &d) {
         d.requery();
         d.locate(QStringLiteral("InputDate"), stamp);
-    };
+    });
     calls.open();
     calls.insert();
     calls.field(QStringLiteral("OrgID")).setValue(1);
@@ -518,14 +518,14 @@ TEST_F(DatasetTest, CalculatedFieldsAreWorkedOutPerRow)
     urgency.setTableName(QStringLiteral("tblUrgency"));
     urgency.setIndexName(QStringLiteral("ValueID"));
     urgency.addCalculatedField(QStringLiteral("CalcForDisplayThresholdTime"), FieldType::Text);
-    urgency.onCalcFields = [](Dataset &d) {
+    urgency.listen(&Dataset::calcFields, &urgency, [](Dataset &d) {
         const double t = d.field(QStringLiteral("ThresholdTime")).asFloat();
         const int days = int(t);
         const int minutes = int((t - days) * 24 * 60 + 0.5);
         d.field(QStringLiteral("CalcForDisplayThresholdTime"))
             .setValue(QStringLiteral("%1, %2:%3").arg(days).arg(minutes / 60, 2, 10, QLatin1Char('0'))
                           .arg(minutes % 60, 2, 10, QLatin1Char('0')));
-    };
+    });
     urgency.open();
     Field &calc = urgency.field(QStringLiteral("CalcForDisplayThresholdTime"));
     EXPECT_EQ(calc.asString(), QStringLiteral("0, 03:00"));
@@ -542,16 +542,20 @@ TEST_F(DatasetTest, EventsComeInTheOrderTheWindowsRelyOn)
     Dataset orgs(e.get());
     orgs.setSql(QStringLiteral("SELECT * FROM tblOrganization ORDER BY OrganizationName"));
     QStringList log;
-    orgs.afterOpen = [&](Dataset &) { log << "afterOpen"; };
-    orgs.afterScroll = [&](Dataset &) { log << "afterScroll"; };
-    orgs.beforeInsert = [&](Dataset &) { log << "beforeInsert"; };
-    orgs.afterInsert = [&](Dataset &) { log << "afterInsert"; };
-    orgs.beforeEdit = [&](Dataset &) { log << "beforeEdit"; };
-    orgs.beforePost = [&](Dataset &) { log << "beforePost"; };
-    orgs.afterPost = [&](Dataset &) { log << "afterPost"; };
-    orgs.afterCancel = [&](Dataset &) { log << "afterCancel"; };
-    orgs.afterDelete = [&](Dataset &) { log << "afterDelete"; };
-    orgs.onFieldChange = [&](Field &f) { log << "change " + f.name(); };
+    QObject owner;
+    const auto note = [&](const char *event) {
+        return [&log, event](Dataset &) { log << QLatin1String(event); };
+    };
+    orgs.listen(&Dataset::afterOpen, &owner, note("afterOpen"));
+    orgs.listen(&Dataset::afterScroll, &owner, note("afterScroll"));
+    orgs.listen(&Dataset::beforeInsert, &owner, note("beforeInsert"));
+    orgs.listen(&Dataset::afterInsert, &owner, note("afterInsert"));
+    orgs.listen(&Dataset::beforeEdit, &owner, note("beforeEdit"));
+    orgs.listen(&Dataset::beforePost, &owner, note("beforePost"));
+    orgs.listen(&Dataset::afterPost, &owner, note("afterPost"));
+    orgs.listen(&Dataset::afterCancel, &owner, note("afterCancel"));
+    orgs.listen(&Dataset::afterDelete, &owner, note("afterDelete"));
+    orgs.listen(&Dataset::afterFieldChange, &owner, [&](Field &f) { log << "change " + f.name(); });
     orgs.open();
     orgs.insert();
     orgs.field(QStringLiteral("OrganizationName")).setValue(QStringLiteral("Echo"));
@@ -562,30 +566,64 @@ TEST_F(DatasetTest, EventsComeInTheOrderTheWindowsRelyOn)
                                 "change OrganizationName", "beforePost", "afterPost", "beforeEdit",
                                 "afterCancel"}));
 
-    // BeforeDelete may abandon; a refused delete reaches OnDeleteError, which may cancel it.
+    // beforeDelete may abandon; a refused delete reaches deleteFailed, which may drop the error.
     log.clear();
-    orgs.beforeDelete = [&](Dataset &) { log << "beforeDelete"; return false; };
-    orgs.requery();   // a posted row stays where it was inserted until then
-    ASSERT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Acme"));
-    log.clear();
-    orgs.remove();
-    EXPECT_EQ(orgs.recordCount(), 4);
-    orgs.beforeDelete = nullptr;
-    orgs.onDeleteError = [&](Dataset &d, const DbError &err) {
-        log << "deleteError " + err.message().left(10);
-        d.cancelUpdates();
-        return Dataset::DeleteErrorAction::Fail;
-    };
-    EXPECT_DB_ERROR(orgs.remove(), QStringLiteral("tblPerson"));   // Acme has people
-    EXPECT_EQ(orgs.recordCount(), 4);
-    orgs.onDeleteError = [&](Dataset &, const DbError &) { return Dataset::DeleteErrorAction::Abort; };
-    EXPECT_NO_DB_ERROR(orgs.remove());
-    orgs.onDeleteError = nullptr;
+    {
+        QObject abandoning;
+        orgs.listen(&Dataset::beforeDelete, &abandoning, [&](Dataset &, bool &proceed) {
+            log << "beforeDelete";
+            proceed = false;
+        });
+        orgs.requery();   // a posted row stays where it was inserted until then
+        ASSERT_EQ(orgs.field(QStringLiteral("OrganizationName")).asString(), QStringLiteral("Acme"));
+        log.clear();
+        orgs.remove();
+        EXPECT_EQ(orgs.recordCount(), 4);
+    }   // its owner gone, the listener no longer answers
+    {
+        QObject reporting;
+        orgs.listen(&Dataset::deleteFailed, &reporting,
+                    [&](Dataset &d, const DbError &err, Dataset::DeleteErrorAction &) {
+                        log << "deleteError " + err.message().left(10);
+                        d.cancelUpdates();
+                    });
+        EXPECT_DB_ERROR(orgs.remove(), QStringLiteral("tblPerson"));   // Acme has people
+        EXPECT_EQ(orgs.recordCount(), 4);
+        QObject dropping;   // a second listener: both hear of it, and this one drops the error
+        orgs.listen(&Dataset::deleteFailed, &dropping,
+                    [](Dataset &, const DbError &, Dataset::DeleteErrorAction &action) {
+                        action = Dataset::DeleteErrorAction::Abort;
+                    });
+        EXPECT_NO_DB_ERROR(orgs.remove());
+        EXPECT_EQ(log.count(QStringLiteral("deleteError The record")), 2);
+    }
     EXPECT_TRUE(orgs.locate(QStringLiteral("OrganizationName"), QStringLiteral("Echo")));
     orgs.remove();
     EXPECT_EQ(orgs.recordCount(), 3);
     EXPECT_EQ(log.mid(0, 2), (QStringList{"beforeDelete", "deleteError The record"}));
     EXPECT_TRUE(log.contains(QStringLiteral("afterDelete")));
+}
+
+TEST_F(DatasetTest, AListenerThatThrowsStopsTheCallAfterEveryListenerRan)
+{
+    Dataset orgs(e.get());
+    orgs.setSql(QStringLiteral("SELECT * FROM tblOrganization ORDER BY OrganizationName"));
+    orgs.open();
+    QObject owner;
+    int heard = 0;
+    orgs.listen(&Dataset::beforePost, &owner, [](Dataset &) {
+        throw DbError(QStringLiteral("Refused by the window."), DbError::Kind::Usage);
+    });
+    orgs.listen(&Dataset::beforePost, &owner, [&](Dataset &) { ++heard; });
+    orgs.edit();
+    orgs.field(QStringLiteral("OrganizationName")).setValue(QStringLiteral("Renamed"));
+    EXPECT_DB_ERROR(orgs.post(), QStringLiteral("Refused by the window."));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(orgs.state(), Dataset::State::Edit) << "nothing written, the edit still open";
+    orgs.cancel();
+    QSqlQuery renamed = e->select(QStringLiteral("SELECT COUNT(*) FROM tblOrganization WHERE OrganizationName = 'Renamed'"));
+    ASSERT_TRUE(renamed.next());
+    EXPECT_EQ(renamed.value(0).toInt(), 0);
 }
 
 TEST_F(DatasetTest, SavedQueryAndParametersWithoutScanning)

@@ -31,7 +31,9 @@ ReportDocument::ReportDocument(Engine &engine, const QString &designSql, bool ha
         m_userLabels = std::make_unique<Dataset>(&engine);
         m_userLabels->setReadOnly(true);
         m_userLabels->setSql(QString::fromLatin1(kUserLabelSql));
-        m_userLabels->afterOpen = [this](Dataset &labels) { ValuesListUserLabelADOQueryAfterOpen(labels); };
+        m_userLabels->listen(&Dataset::afterOpen, m_userLabels.get(), [this](Dataset &labels) {
+            ValuesListUserLabelADOQueryAfterOpen(labels);
+        });
     }
 }
 

@@ -27,7 +27,7 @@ TQRMonthlyCallStats::TQRMonthlyCallStats(Engine &engine)
     : ReportDocument(engine, QString::fromLatin1(kStatisticsSql), false)
 {
     m_query->addCalculatedField(QStringLiteral("MonthYear"), FieldType::Text, 20);
-    m_query->onCalcFields = &TQRMonthlyCallStats::ReportADOQueryCalcFields;
+    m_query->listen(&Dataset::calcFields, m_query.get(), &TQRMonthlyCallStats::ReportADOQueryCalcFields);
     ReportDesign::addFrame(m_definition, QStringLiteral("Monthly Call Statistics"),
                            ReportPageFrame::RangeLine::With);
 

@@ -44,7 +44,7 @@ TQRTurnaround::TQRTurnaround(Engine &engine) : ReportDocument(engine, QString::f
 {
     m_query->addCalculatedField(QStringLiteral("Days"), FieldType::Integer);
     m_query->addCalculatedField(QStringLiteral("HoursMins"), FieldType::DateTime);
-    m_query->onCalcFields = &TQRTurnaround::ReportADOQueryCalcFields;
+    m_query->listen(&Dataset::calcFields, m_query.get(), &TQRTurnaround::ReportADOQueryCalcFields);
     designCallList(QStringLiteral("Turnaround Time in Descending Order in Date Range"),
                    ReportPageFrame::RangeLine::With, ReportDesign::callBlock(ReportDesign::Turnaround::With));
 }
