@@ -75,22 +75,19 @@ TEST_F(StreamingTest, ThePageSpoolGivesBackEveryPageAsItWasLaidOut)
     oneLine.font = QFont(QStringLiteral("Serif"), 11);
     const LineItem line{QLineF(0, 1.5, 300, 1.5), Qt::blue, 0.75};
     const RectItem rect{QRectF(5, 6, 7, 8), QColor(), 2, QColor(200, 200, 200)};
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    const PictureItem picture{QRectF(1, 2, 40, 30), image};
 
     std::optional<PageSpool> spool(std::in_place, ReportHeading{ReportDefinition::defaultPageLayout(),
                                                                 QStringLiteral("Spooled"), kRunTime});
     const int pages = int(PageSpool::kCachedPages) * 3;
     for (int p = 0; p < pages; ++p) {
         oneLine.text = oneLine.lines[0] = QStringLiteral("page %1").arg(p + 1);
-        spool->addPage(RenderedPage(QSizeF(595, 842), {text, oneLine, line, rect, picture}));
+        spool->addPage(RenderedPage(QSizeF(595, 842), {text, oneLine, line, rect}));
     }
     ASSERT_EQ(spool->pageCount(), pages);
     // Out of order and again, past what the cache holds.
     for (int p : {pages - 1, 0, 5, pages - 1, 12, 0, 3}) {
         const auto page = spool->pageAt(p);
-        ASSERT_EQ(page->items().size(), 5u);
+        ASSERT_EQ(page->items().size(), 4u);
         EXPECT_EQ(page->size(), QSizeF(595, 842));
         const auto &t = std::get<TextItem>(page->items()[0]);
         EXPECT_EQ(t.box, text.box);
@@ -108,7 +105,6 @@ TEST_F(StreamingTest, ThePageSpoolGivesBackEveryPageAsItWasLaidOut)
         const auto &r = std::get<RectItem>(page->items()[3]);
         EXPECT_FALSE(r.lineColour.isValid());
         EXPECT_EQ(r.fill, rect.fill);
-        EXPECT_EQ(std::get<PictureItem>(page->items()[4]).image, image);
     }
     EXPECT_THROW(spool->pageAt(pages), ReportError);
     EXPECT_LT(spool->bytesWritten(), qint64(pages) * 1000) << "pages are kept compressed";

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
@@ -28,8 +27,6 @@ public:
     // the fill is invalid.
     virtual void drawRect(const QRectF &rect, const QColor &lineColour, double lineWidth,
                           const QColor &fill) = 0;
-    // The image fills the box.
-    virtual void drawImage(const QRectF &box, const QImage &image) = 0;
 
     // Until the matching popClip(), what is drawn is cut at the rectangle (and at any clip
     // already set). CanvasClip pairs them.

@@ -55,12 +55,6 @@ void paint(PageCanvas &canvas, const RectItem &rect)
     canvas.drawRect(rect.box, rect.lineColour, rect.lineWidth, rect.fill);
 }
 
-void paint(PageCanvas &canvas, const PictureItem &picture)
-{
-    if (!picture.image.isNull())
-        canvas.drawImage(picture.box, picture.image);
-}
-
 void paintPage(PageCanvas &canvas, const RenderedPage &page)
 {
     for (const PagePrimitive &primitive : page.items())

@@ -15,7 +15,6 @@ namespace PagePainter {
 void paint(PageCanvas &canvas, const TextItem &text);
 void paint(PageCanvas &canvas, const LineItem &line);
 void paint(PageCanvas &canvas, const RectItem &rect);
-void paint(PageCanvas &canvas, const PictureItem &picture);
 
 // Everything on the page (not the paper itself: a preview draws its own white sheet).
 void paintPage(PageCanvas &canvas, const RenderedPage &page);

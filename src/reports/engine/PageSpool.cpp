@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Kind : quint8 { Text, Line, Rect, Picture };
+enum class Kind : quint8 { Text, Line, Rect };
 
 QString spoolTemplate() { return QDir(QDir::tempPath()).filePath(QStringLiteral("vellomar-pages-XXXXXX")); }
 
@@ -51,8 +51,6 @@ QByteArray PageSpool::encode(const RenderedPage &page)
             out << quint8(Kind::Line) << line->line << line->colour << line->width;
         } else if (const auto *rect = std::get_if<RectItem>(&primitive)) {
             out << quint8(Kind::Rect) << rect->box << rect->lineColour << rect->lineWidth << rect->fill;
-        } else if (const auto *picture = std::get_if<PictureItem>(&primitive)) {
-            out << quint8(Kind::Picture) << picture->box << picture->image;
         }
     }
     // As qCompress() writes it, for qUncompress() to read: the length, then the zlib stream.
@@ -106,12 +104,6 @@ RenderedPage PageSpool::decode(const QByteArray &compressed) const
             RectItem rect;
             in >> rect.box >> rect.lineColour >> rect.lineWidth >> rect.fill;
             items.emplace_back(rect);
-            break;
-        }
-        case Kind::Picture: {
-            PictureItem picture;
-            in >> picture.box >> picture.image;
-            items.emplace_back(std::move(picture));
             break;
         }
         default:

@@ -58,14 +58,6 @@ void PainterCanvas::drawRect(const QRectF &rect, const QColor &lineColour, doubl
     m_painter.restore();
 }
 
-void PainterCanvas::drawImage(const QRectF &box, const QImage &image)
-{
-    m_painter.save();
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    m_painter.drawImage(box, image);
-    m_painter.restore();
-}
-
 void PainterCanvas::pushClip(const QRectF &rect)
 {
     m_painter.save();

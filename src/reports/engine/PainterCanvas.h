@@ -21,7 +21,6 @@ public:
     void drawLine(const QLineF &line, const QColor &colour, double width) override;
     void drawRect(const QRectF &rect, const QColor &lineColour, double lineWidth,
                   const QColor &fill) override;
-    void drawImage(const QRectF &box, const QImage &image) override;
     void pushClip(const QRectF &rect) override;
     void popClip() override;
 

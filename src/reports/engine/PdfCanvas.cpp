@@ -350,19 +350,6 @@ void PdfCanvas::drawRect(const QRectF &box, const QColor &lineColour, double lin
         });
 }
 
-void PdfCanvas::drawImage(const QRectF &box, const QImage &image)
-{
-    endText();
-    const QByteArray name = m_resources.image(image);
-    m_out += "q ";
-    appendNumber(m_out, box.width());
-    m_out += " 0 0 ";
-    appendNumber(m_out, box.height());
-    m_out += ' ';
-    point(box.left(), box.bottom());
-    m_out += "cm " + name + " Do Q\n";
-}
-
 void PdfCanvas::pushClip(const QRectF &clip)
 {
     endText();

@@ -7,7 +7,7 @@
 #include <vector>
 
 // A page canvas that writes the content of one page of a PDF file: text as glyph codes of the
-// file's fonts, lines, rectangles and images as PDF operators.
+// file's fonts, lines and rectangles as PDF operators.
 //
 // A line of text in characters that need no shaping (Latin, Greek, Cyrillic, punctuation and
 // symbols) that the font itself has goes straight from characters to glyphs, kerned as the font
@@ -28,7 +28,6 @@ public:
     void drawLine(const QLineF &line, const QColor &colour, double width) override;
     void drawRect(const QRectF &rect, const QColor &lineColour, double lineWidth,
                   const QColor &fill) override;
-    void drawImage(const QRectF &box, const QImage &image) override;
     void pushClip(const QRectF &rect) override;
     void popClip() override;
 

@@ -13,7 +13,7 @@ class PdfFile;
 class PdfFont;
 class QRawFont;
 
-// The fonts, images and opacities the pages of a PDF file draw with. Every page names them
+// The fonts and opacities the pages of a PDF file draw with. Every page names them
 // through one resource dictionary, written at the end together with the fonts, whose programs
 // then hold just the glyphs the pages printed.
 class PdfResources
@@ -43,8 +43,6 @@ public:
     const PrintFont &printFont(const QFont &font);
     // The face of a raw font (one that laying out a text chose), whatever its size.
     const Face &face(const QRawFont &raw);
-    // The image's name; the image is written at its first use.
-    QByteArray image(const QImage &image);
     // The graphics state that paints with that opacity (1 to 254).
     QByteArray opacity(int alpha);
     // The device texts that need laying out are laid out on, at this many dots per inch.
@@ -61,6 +59,5 @@ private:
     std::vector<std::pair<int, std::unique_ptr<Face>>> m_faces;   // with the font's object
     QHash<QString, Face *> m_faceByKey;
     RecentlyUsed<QFont, PrintFont> m_printFonts;
-    QHash<qint64, std::pair<QByteArray, int>> m_images;      // by cache key: name, object
     QHash<int, QByteArray> m_opacities;
 };

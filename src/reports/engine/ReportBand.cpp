@@ -80,11 +80,6 @@ ReportLine &ReportBand::addLine(const QPointF &from, const QPointF &to)
 
 ReportShape &ReportBand::addRectangle(const QRectF &rect) { return add(ReportShape::rectangle(rect)); }
 
-ReportPicture &ReportBand::addPicture(const QImage &image, const QRectF &rect)
-{
-    return add(ReportPicture::create(image, rect));
-}
-
 ReportBand &ReportBand::addChild(double height)
 {
     m_children.push_back(std::make_unique<ReportBand>(Kind::Child, height));

@@ -3,7 +3,6 @@
 #include "ReportContext.h"
 #include "ReportControl.h"
 #include "ReportLine.h"
-#include "ReportPicture.h"
 #include "ReportShape.h"
 #include "ReportText.h"
 
@@ -61,7 +60,6 @@ public:
     ReportText &addRunDateTime(const QRectF &rect, const QString &format = QString());
     ReportLine &addLine(const QPointF &from, const QPointF &to);
     ReportShape &addRectangle(const QRectF &rect);
-    ReportPicture &addPicture(const QImage &image, const QRectF &rect);
 
     // A band printed right after this one, each time this one prints.
     ReportBand &addChild(double height);

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QStringList>
@@ -39,14 +38,7 @@ struct RectItem
     QColor fill;                     // invalid: not filled
 };
 
-// A picture, already fitted: it fills its box.
-struct PictureItem
-{
-    QRectF box;
-    QImage image;
-};
-
-using PagePrimitive = std::variant<TextItem, LineItem, RectItem, PictureItem>;
+using PagePrimitive = std::variant<TextItem, LineItem, RectItem>;
 
 // The primitive moved by an offset.
 void translate(PagePrimitive &primitive, const QPointF &offset);
