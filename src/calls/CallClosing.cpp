@@ -1,5 +1,6 @@
 #include "CallClosing.h"
 
+#include "CallsStatements.h"
 #include "Dataset.h"
 #include "Engine.h"
 #include "Field.h"
@@ -41,10 +42,7 @@ void CallClosing::close(int resolution, bool closeActions, const QDateTime &now)
 
 void CallClosing::closeOpenActions(int callId, const QDateTime &now)
 {
-    ScratchQuery scratch(m_scratch,
-                         QStringLiteral("SELECT ActionID, CallID, StatusID, ResolvedDate FROM "
-                                        "tblAction WHERE CallID = ") +
-                             QString::number(callId));
+    ScratchQuery scratch(m_scratch, CallsStatements::actionsOfCallBeingClosed(callId));
     Dataset &q = scratch.query();
     q.open();
     for (q.first(); !q.eof(); q.next()) {

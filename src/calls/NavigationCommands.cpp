@@ -1,6 +1,7 @@
 #include "NavigationCommands.h"
 
 #include "BusyCursor.h"
+#include "CallsStatements.h"
 #include "WholeNumber.h"
 
 #include "Prompter.h"
@@ -71,7 +72,7 @@ bool locateCall(TDataModule1 &dm, int callId)
         return true;
     int orgId = 0;
     {
-        ScratchQuery scratch(*dm.ADOQuery1, QStringLiteral("Select CallID, OrgID from tblCall"));
+        ScratchQuery scratch(*dm.ADOQuery1, CallsStatements::callNumbersWithOrganisations());
         scratch.query().open();
         if (!scratch.query().locate(QStringLiteral("CallId"), callId))
             return false;

@@ -1,5 +1,6 @@
 #include "TActionsForm.h"
 
+#include "CallsStatements.h"
 #include "Clock.h"
 #include "DBEdit.h"
 #include "DBLookupCombo.h"
@@ -35,7 +36,7 @@ constexpr int kAdministrators = 4;   // the rights level of "CallAdmins"
 TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     : RecordEditorForm(ctx,
                        {"ActionsForm", tr("Action"), ctx.dm.ActionsByCallIDDataSource,
-                        QStringLiteral("ActionID"), QStringLiteral("Action User Fields"),
+                        QStringLiteral("ActionID"), CallsStatements::actionUserFieldCategory(),
                         &TKELDMainMDIForm::ActionsForm, &TKELDMainMDIForm::CallForm,
                         {QStringLiteral("CallsAddNew")}},
                        parent)

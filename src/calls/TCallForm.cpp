@@ -1,6 +1,7 @@
 #include "TCallForm.h"
 
 #include "CallClosing.h"
+#include "CallsStatements.h"
 #include "Clock.h"
 #include "ControlColors.h"
 #include "DBEdit.h"
@@ -44,7 +45,7 @@ const QString kNotes = QStringLiteral("Notes");
 TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     : RecordEditorForm(ctx,
                        {"CallForm", tr("Call"), ctx.dm.CallsByOrgIDDataSource,
-                        QStringLiteral("CallID"), QStringLiteral("Call User Fields"),
+                        QStringLiteral("CallID"), CallsStatements::callUserFieldCategory(),
                         &TKELDMainMDIForm::CallForm, &TKELDMainMDIForm::ActionsForm,
                         {QStringLiteral("ActionsAddNew"), QStringLiteral("ActionsZoomView"),
                          QStringLiteral("OrgsPeople1")}},

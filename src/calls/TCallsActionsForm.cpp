@@ -2,6 +2,7 @@
 
 #include "BandedGrid.h"
 #include "BusyCursor.h"
+#include "CallsStatements.h"
 #include "DBNavigator.h"
 #include "DBText.h"
 #include "DataSource.h"
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString statusCondition(int statusClosedId)
-{
-    return QStringLiteral(" StatusID <> ") + QString::number(statusClosedId);
-}
 
 void showError(const QString &message)
 {
@@ -86,28 +82,6 @@ QList<GridBand> gridBands(const QString &urgencyColumn, const QString &recordBan
 }
 
 } // namespace
-
-QString callsListStatement(bool showCompleted, bool allOrgs, int statusClosedId)
-{
-    QString sql = QStringLiteral("SELECT * FROM tblCall");
-    if (!showCompleted || !allOrgs)
-        sql += QStringLiteral(" WHERE");
-    if (!allOrgs)
-        sql += QStringLiteral(" (OrgID = :OrgID)");
-    if (!showCompleted && !allOrgs)
-        sql += QStringLiteral(" AND");
-    if (!showCompleted)
-        sql += statusCondition(statusClosedId);
-    return sql + QStringLiteral(" ORDER BY DueDate");
-}
-
-QString actionsListStatement(bool showCompleted, int statusClosedId)
-{
-    QString sql = QStringLiteral("SELECT * FROM tblAction WHERE (CallID = :CallID)");
-    if (!showCompleted)
-        sql += QStringLiteral(" AND") + statusCondition(statusClosedId);
-    return sql + QStringLiteral(" ORDER BY DueDate");
-}
 
 const QString TCallsActionsForm::kCallsUrgencyColumn = QStringLiteral("CallsUrgencydxDBGridColumn");
 const QString TCallsActionsForm::kActionsUrgencyColumn =
@@ -456,7 +430,7 @@ void TCallsActionsForm::RebuildLists()
     actions.close();
     calls.close();
     calls.clearParams();
-    calls.setSql(callsListStatement(showCompleted(), allOrgs(), closed));
+    calls.setSql(CallsStatements::callsList(showCompleted(), allOrgs(), closed));
     // All organisations: no parameter and no master. One: the calls follow the organisation.
     dm.linkCallsToOrganisations(!allOrgs());
     if (!allOrgs())
@@ -464,7 +438,7 @@ void TCallsActionsForm::RebuildLists()
     calls.open();
 
     actions.clearParams();
-    actions.setSql(actionsListStatement(showCompleted(), closed));
+    actions.setSql(CallsStatements::actionsList(showCompleted(), closed));
     actions.addParam(QStringLiteral("CallID"), FieldType::Integer);
     actions.open();
 }

@@ -18,17 +18,11 @@ class QSplitter;
 class QToolButton;
 class RecordPositionIndicator;
 
-// The statements of the shared calls and actions datasets, by the two boxes of the browser:
-// completed calls and actions are left out unless "Show Completed" is ticked, and the calls
-// follow the current organisation unless "All Orgs" is ticked. A row whose StatusID is null
-// counts as not open and is left out with the closed ones.
-QString callsListStatement(bool showCompleted, bool allOrgs, int statusClosedId);
-QString actionsListStatement(bool showCompleted, int statusClosedId);
-
 // "Calls and Actions": the window users work in all day. One organisation at a time (or all of
 // them), its calls in the grid above, the current call's actions in the grid below, each row
-// marked by urgency in its first cell. It owns the statements of the shared calls and actions
-// datasets; the editors read "Show Completed" before they close a call or an action.
+// marked by urgency in its first cell. It sets the statements of the shared calls and actions
+// datasets (CallsStatements::callsList and actionsList); the editors read "Show Completed"
+// before they close a call or an action.
 //
 // The main window wires the data module's browser hooks to this window's methods (the
 // positions, and "All Orgs" for the calls' organisation following).

@@ -1,5 +1,6 @@
 #include "TDataModule1.h"
 
+#include "DataModuleStatements.h"
 #include "Engine.h"
 
 #include <QStringList>
@@ -9,18 +10,7 @@
 
 namespace {
 
-QString lines(std::initializer_list<const char *> pieces)
-{
-    QStringList out;
-    for (const char *p : pieces)
-        out << QString::fromUtf8(p);
-    return out.join(u'\n');
-}
-
 const char kDateTimeFormat[] = "dd/mm/yyyy hh:nn:ss";
-
-// People lists name a person by first name, two spaces, last name.
-const char kPersonNamesSelect[] = "Select PersonID,  [FirstName] +'  '+ [LastName] as Name,";
 
 void setDateFormats(Dataset &d)
 {
@@ -34,58 +24,46 @@ void setDateFormats(Dataset &d)
 TDataModule1::TDataModule1(Engine *engine, QObject *parent) : QObject(parent), m_engine(engine)
 {
     addDataset(CallsByOrgIDADOQuery, CallsByOrgIDDataSource, "CallsByOrgIDADOQuery");
-    CallsByOrgIDADOQuery->setSql(
-        lines({"Select * from tblCall", "Where (OrgID = :OrgID)", "Order by DueDate"}));
+    CallsByOrgIDADOQuery->setSql(DataModuleStatements::callsOfOrganisation());
 
     addDataset(AllPeopleNameADOQuery, AllPeopleNameDataSource, "AllPeopleNameADOQuery");
-    AllPeopleNameADOQuery->setSql(lines({"Select PersonID,[FirstName] +'  '+ [LastName] as Name,",
-                                         "PhoneExternal , Email", "from tblPerson"}));
+    AllPeopleNameADOQuery->setSql(DataModuleStatements::allPeopleNames());
 
     addDataset(OrgADOQuery, OrgDataSource, "OrgADOQuery");
-    OrgADOQuery->setSql(lines({"Select OrgId, Phone, OrganizationName from tblOrganization",
-                               "ORDER BY OrganizationName"}));
+    OrgADOQuery->setSql(DataModuleStatements::organisationsWithPhone());
 
     addDataset(ValuesListResolutionTypeADOQuery, ValuesListResolutionTypeDataSource,
                "ValuesListResolutionTypeADOQuery");
-    ValuesListResolutionTypeADOQuery->setSql(valueListSql(QStringLiteral("Resolution Type")));
+    ValuesListResolutionTypeADOQuery->setSql(DataModuleStatements::resolutionTypes());
 
     addDataset(ActionsByCallIDADOQuery, ActionsByCallIDDataSource, "ActionsByCallIDADOQuery");
-    ActionsByCallIDADOQuery->setSql(lines({"SELECT tblAction.*", "FROM tblAction ",
-                                           "WHERE (CallID = :CallID)", "Order by InputDate"}));
+    ActionsByCallIDADOQuery->setSql(DataModuleStatements::actionsOfCall());
 
     addDataset(ValuesListStatusADOQuery, ValuesListStatusDataSource, "ValuesListStatusADOQuery");
-    ValuesListStatusADOQuery->setSql(valueListSql(QStringLiteral("Status")));
+    ValuesListStatusADOQuery->setSql(DataModuleStatements::statuses());
 
-    // Staff are the people whose type is described "User", whatever that value's category.
     addDataset(OwnerADOQuery, OwnerDataSource, "OwnerADOQuery");
-    OwnerADOQuery->setSql(lines(
-        {"SELECT tblPerson.PersonID, tblPerson.[FirstName] +'  '+ tblPerson.[LastName]",
-         "as Name, tblValuesList.Description", "FROM tblValuesList",
-         "INNER JOIN tblPerson ON tblValuesList.ValueID = tblPerson.PersonTypeID",
-         "WHERE (((tblValuesList.Description)=\"User\"));"}));
+    OwnerADOQuery->setSql(DataModuleStatements::owners());
 
     addDataset(ValuesListMethodADOQuery, ValuesListMethodDataSource, "ValuesListMethodADOQuery");
-    ValuesListMethodADOQuery->setSql(valueListSql(QStringLiteral("Call Method")));
+    ValuesListMethodADOQuery->setSql(DataModuleStatements::callMethods());
 
     addDataset(PersonNameByOrgIDADOQuery, PersonNameByOrgIDDataSource, "PersonNameByOrgIDADOQuery");
-    PersonNameByOrgIDADOQuery->setSql(lines(
-        {kPersonNamesSelect, "PhoneExternal , Email", "from tblPerson", "where OrgID = :OrgID"}));
+    PersonNameByOrgIDADOQuery->setSql(DataModuleStatements::peopleOfOrganisation());
 
     addDataset(ValuesListCountryADOQuery, ValuesListCountryDataSource, "ValuesListCountryADOQuery");
-    ValuesListCountryADOQuery->setSql(valueListSql(QStringLiteral("Country")));
+    ValuesListCountryADOQuery->setSql(DataModuleStatements::countries());
 
     addDataset(ValuesListOrgTypeADOQuery, ValuesListOrgTypeDataSource, "ValuesListOrgTypeADOQuery");
-    ValuesListOrgTypeADOQuery->setSql(lines({"SELECT Description, ValueID", "FROM tblValuesList",
-                                             "WHERE ValueCategoryID = :OrgTypeCategory"}));
+    ValuesListOrgTypeADOQuery->setSql(DataModuleStatements::organisationTypes());
     ValuesListOrgTypeADOQuery->addParam(QStringLiteral("OrgTypeCategory"), FieldType::Integer);
 
     addDataset(ValuesListPersonTypeADOQuery, ValuesListPersonTypeDataSource,
                "ValuesListPersonTypeADOQuery");
-    ValuesListPersonTypeADOQuery->setSql(valueListSql(QStringLiteral("Person Type")));
+    ValuesListPersonTypeADOQuery->setSql(DataModuleStatements::personTypes());
 
     addDataset(AllOrgsNameADOQuery, AllOrgsNameDataSource, "AllOrgsNameADOQuery");
-    AllOrgsNameADOQuery->setSql(lines({"Select OrgId, OrganizationName, Phone from tblOrganization",
-                                       "ORDER BY OrganizationName"}));
+    AllOrgsNameADOQuery->setSql(DataModuleStatements::allOrganisationNames());
 
     addDataset(UrgencyADOTable, UrgencyDataSource, "UrgencyADOTable");
     UrgencyADOTable->setTableName(QStringLiteral("tblUrgency"));
@@ -95,7 +73,7 @@ TDataModule1::TDataModule1(Engine *engine, QObject *parent) : QObject(parent), m
 
     addDataset(ValuesListCallTypeADOQuery, ValuesListCallTypeDataSource,
                "ValuesListCallTypeADOQuery");
-    ValuesListCallTypeADOQuery->setSql(valueListSql(QStringLiteral("Call Type")));
+    ValuesListCallTypeADOQuery->setSql(DataModuleStatements::callTypes());
 
     addDataset(ValueCategoryADOTable, ValueCategoryDataSource, "ValueCategoryADOTable");
     ValueCategoryADOTable->setTableName(QStringLiteral("tblValueCategory"));
@@ -150,15 +128,6 @@ DataSource *TDataModule1::dataSourceOf(const Dataset *dataset) const
 {
     const auto i = m_datasets.indexOf(const_cast<Dataset *>(dataset));
     return i < 0 ? nullptr : m_sources[i];
-}
-
-QString TDataModule1::valueListSql(const QString &category)
-{
-    return lines({"SELECT tblValuesList.Description, tblValueCategory.ValueCategory, "
-                  "tblValuesList.ValueID",
-                  "FROM tblValueCategory INNER JOIN tblValuesList ON "
-                  "tblValueCategory.ValueCategoryID = tblValuesList.ValueCategoryID"}) +
-           QStringLiteral("\nWHERE (((tblValueCategory.ValueCategory)=\"%1\"));").arg(category);
 }
 
 void TDataModule1::linkCallsToOrganisations(bool linked)

@@ -77,9 +77,6 @@ public:
     // The data source whose dataset this is; nullptr for a dataset of someone else.
     DataSource *dataSourceOf(const Dataset *dataset) const;
 
-    // The statement that lists the values of one category (Description, ValueCategory, ValueID).
-    static QString valueListSql(const QString &category);
-
     // The calls follow the current organisation (parameter OrgID) only while linked; the
     // browser unlinks them while its "All Orgs" box is ticked. Takes effect at the calls'
     // next (re)query; a new call starts with the organisation's key only while linked.

@@ -8,6 +8,7 @@
 #include "DBText.h"
 #include "DataSource.h"
 #include "Dataset.h"
+#include "DirectoryStatements.h"
 #include "Field.h"
 #include "FormParts.h"
 #include "Prompter.h"
@@ -22,26 +23,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kOrgSql = QStringLiteral("Select * from tblOrganization\n"
-                                       "Order By  OrganizationName");
-
-const QString kPeopleOfOrgSql =
-    QStringLiteral("Select PersonID,  [FirstName] +'  '+ [LastName] as Name,\n"
-                   "PhoneExternal , Email\n"
-                   "from tblPerson\n"
-                   "where OrgID = :OrgID\n"
-                   "order by LastName");
-
-} // namespace
-
 TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
     : DirectoryRecordForm(ctx,
-                          {"OrgForm", tr("Organisations and People"), tr("Orgs"), kOrgSql,
-                           "OrgADOQuery", "OrgDataSource", QStringLiteral("OrganizationName"),
-                           tr("Name"), QStringLiteral("OrgReference"),
-                           QStringLiteral("Organization User Fields"), "ValuesListOrgUserADOQuery",
+                          {"OrgForm", tr("Organisations and People"), tr("Orgs"),
+                           DirectoryStatements::organisations(), "OrgADOQuery", "OrgDataSource",
+                           QStringLiteral("OrganizationName"), tr("Name"),
+                           QStringLiteral("OrgReference"),
+                           DirectoryStatements::organisationUserFieldCategory(),
+                           "ValuesListOrgUserADOQuery",
                            &TKELDMainMDIForm::OrgForm},
                           parent)
 {
@@ -56,7 +45,7 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
 
     const auto peopleOfOrg = FormParts::makeListQuery(
         OrgADOQuery->engine(), this, "PersonNameByOrgIDADOQuery", "PersonNameByOrgIDDataSource",
-        kPeopleOfOrgSql);
+        DirectoryStatements::peopleOfOrganisationByLastName());
     PersonNameByOrgIDADOQuery = peopleOfOrg.query;
     PersonNameByOrgIDDataSource = peopleOfOrg.source;
     PersonNameByOrgIDADOQuery->setMasterSource(OrgDataSource);

@@ -6,6 +6,7 @@
 #include "DBText.h"
 #include "DataSource.h"
 #include "Dataset.h"
+#include "DirectoryStatements.h"
 #include "Field.h"
 #include "FormParts.h"
 #include "TOrgForm.h"
@@ -20,22 +21,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kPeopleSql = QStringLiteral("Select * from tblPerson\n"
-                                          "Order By LastName");
-
-const QString kOrgsSql = QStringLiteral("Select OrgID, OrganizationName from tblOrganization\n"
-                                        "order by OrganizationName");
-
-} // namespace
-
 TPeopleForm::TPeopleForm(const DirectoryContext &ctx, QWidget *parent)
     : DirectoryRecordForm(ctx,
-                          {"PeopleForm", tr("People"), tr("People"), kPeopleSql,
-                           "AllPeopleADOQuery", "AllPeopleDataSource", QStringLiteral("LastName"),
-                           tr("Last Name"), QStringLiteral("PersonReference"),
-                           QStringLiteral("Person User Fields"), "ValuesListPersonUserADOQuery",
+                          {"PeopleForm", tr("People"), tr("People"),
+                           DirectoryStatements::people(), "AllPeopleADOQuery",
+                           "AllPeopleDataSource", QStringLiteral("LastName"), tr("Last Name"),
+                           QStringLiteral("PersonReference"),
+                           DirectoryStatements::personUserFieldCategory(),
+                           "ValuesListPersonUserADOQuery",
                            &TKELDMainMDIForm::PeopleForm},
                           parent)
 {
@@ -46,7 +39,7 @@ TPeopleForm::TPeopleForm(const DirectoryContext &ctx, QWidget *parent)
 
     const auto orgs = FormParts::makeListQuery(AllPeopleADOQuery->engine(), this,
                                                "AllOrgsNameADOQuery", "AllOrgsNameDataSource",
-                                               kOrgsSql);
+                                               DirectoryStatements::organisationNames());
     AllOrgsNameADOQuery = orgs.query;
     AllOrgsNameDataSource = orgs.source;
 

@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
+#include "DirectoryStatements.h"
 #include "LoadedConstants.h"
 #include "Prompter.h"
 #include "RecordKeys.h"
@@ -25,11 +26,6 @@ constexpr int kRowHeight = 17;
 const QString kValueCategory = QStringLiteral("ValueCategory");
 const QString kIsDefault = QStringLiteral("IsDefault");
 const QString kValueCategoryID = QStringLiteral("ValueCategoryID");
-
-const char *const kIsDefaultCheckSql = "SELECT ValueID, Description, IsDefault\n"
-                                       "FROM tblValuesList\n"
-                                       "WHERE ValueCategoryID = :ValueCategoryID\n"
-                                       "AND IsDefault = true";
 
 // Categories whose values are the captions of a window's five user fields.
 struct CaptionWindow
@@ -118,7 +114,7 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
 
     IsDefaultCheckADOQuery = new Dataset(engine, this);
     IsDefaultCheckADOQuery->setObjectName(QStringLiteral("IsDefaultCheckADOQuery"));
-    IsDefaultCheckADOQuery->setSql(QString::fromLatin1(kIsDefaultCheckSql));
+    IsDefaultCheckADOQuery->setSql(DirectoryStatements::defaultsOfCategory());
     IsDefaultCheckADOQuery->addParam(kValueCategoryID, FieldType::Integer);
     IsDefaultCheckDataSource = new DataSource(IsDefaultCheckADOQuery, this);
     IsDefaultCheckDataSource->setObjectName(QStringLiteral("IsDefaultCheckDataSource"));

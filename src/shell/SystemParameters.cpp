@@ -2,16 +2,11 @@
 
 #include "Dataset.h"
 #include "ScratchQuery.h"
-
-namespace {
-
-const QString kSelect = QStringLiteral("SELECT * FROM tblSysParms");
-
-} // namespace
+#include "ShellStatements.h"
 
 void ReadSystemParameters(Dataset &ADOQuery1, SystemParameters &out)
 {
-    ScratchQuery scratch(ADOQuery1, kSelect);
+    ScratchQuery scratch(ADOQuery1, ShellStatements::systemParameters());
     ADOQuery1.open();
     SystemParameters read;
     if (!ADOQuery1.isEmpty()) {
@@ -25,7 +20,7 @@ void ReadSystemParameters(Dataset &ADOQuery1, SystemParameters &out)
 
 void WriteSystemParameters(Dataset &ADOQuery1, const SystemParameters &params)
 {
-    ScratchQuery scratch(ADOQuery1, kSelect);
+    ScratchQuery scratch(ADOQuery1, ShellStatements::systemParameters());
     ADOQuery1.open();
     ADOQuery1.first();
     if (ADOQuery1.isEmpty())

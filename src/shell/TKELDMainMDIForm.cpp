@@ -1,6 +1,7 @@
 #include "TKELDMainMDIForm.h"
 
 #include "AppSettings.h"
+#include "MainCommandTable.h"
 #include "Prompter.h"
 #include "RunGuarded.h"
 
@@ -27,71 +28,6 @@
 #include <cmath>
 
 namespace {
-
-struct CommandRow
-{
-    const char *name;
-    const char *caption;
-    const char *hint;       // tool tip and status tip; empty: none
-    const char *shortcut;   // QKeySequence text; empty: none
-    bool visible;
-};
-
-// MainActionList, in list order.
-constexpr CommandRow kMainCommands[] = {
-    {"EditCopy1", "&Copy", "Copy", "Ctrl+C", true},
-    {"EditCut1", "Cu&t", "Cut", "Ctrl+X", true},
-    {"EditPaste1", "&Paste", "Paste", "Ctrl+V", true},
-    {"CallsActions1", "Calls && Actions", "View Calls and Actions", "Ctrl+N", true},
-    {"OrgsPeople1", "Organisations && People", "Maintain Orgs", "Ctrl+O", true},
-    {"People1", "People", "Maintain People", "Ctrl+E", true},
-    {"WindowArrange1", "&Arrange", "", "", true},
-    {"WindowCascade1", "&Cascade", "", "", true},
-    {"WindowTileHorizontal1", "Tile &Horizontally", "", "", true},
-    {"WindowTileVertical1", "&Tile Vertically", "", "", true},
-    {"Find1", "Find", "Find Org by Phone or Person", "Ctrl+G", true},
-    {"HelpContents1", "&Contents", "Help Contents", "F1", true},
-    {"About1", "&About", "About KELD", "", true},
-    {"Close1", "Close", "Exit Vellomar", "", true},
-    // Ctrl+V belongs to Paste, which comes first in the menus; this one gets no key at all.
-    {"ValuesList1", "Values List", "", "", false},
-    {"ListReports", "List Reports", "Reports", "Ctrl+R", true},
-    {"OptionsSetup", "Setup", "", "", false},
-    {"CallsAddNew", "Calls", "Add New Call", "Ctrl+L", true},
-    {"ActionsAddNew", "Actions", "Add New Action", "Ctrl+A", true},
-    {"UrgencyFormOpen", "Urgency Values", "", "", false},
-    {"CallsZoomView", "Zoom Calls", "Zoom Calls Read Only", "Ctrl+Z", true},
-    {"ActionsZoomView", "Zoom Actions", "Zoom Actions Read Only", "Ctrl+M", true},
-    {"QuickHelp", "Quick Help", "Quick Help on keys", "Ctrl+Q", true},
-    {"LiveCallsByUser", "LiveCallsByUser", "Show Live Calls by Person", "Ctrl+Y", true},
-    {"FindCallByCallID", "Find Call By CallID", "Find Call By Call ID", "Ctrl+D", true},
-    {"RefreshAll", "Refresh All", "Refresh All Data", "", true},
-    {"InvertSelectedGridRowAction", "Invert Selected Grid Row", "", "", true},
-    {"UsersGroupsAction", "User Group Membership", "", "", false},
-    {"ChangePasswordAction", "Change Password", "", "", true},
-    {"ViewArchiveAction", "View Archive", "View an archive", "", true},
-    {"ReOpenMainDBAction", "Open Live Data", "", "", false},
-    // Ctrl+F finds within a window; with Shift it searches every call.
-    {"SearchAllCalls", "Search All Calls", "Search All Calls by their Words", "Ctrl+Shift+F", true},
-};
-
-// ValuesActionList: small "..." buttons beside lookup fields, each opening the Values List
-// window at one category.
-struct ValuesCommandRow
-{
-    const char *name;
-    const char *category;
-};
-
-constexpr ValuesCommandRow kValuesCommands[] = {
-    {"ValuesListCallMethod", "Call Method"},
-    {"ValuesListStatus", "Status"},
-    {"ValuesListCallType", "Call Type"},
-    {"ValuesListResolutionType", "Resolution Type"},
-    {"ValuesListOrganisationType", "Organization Type"},
-    {"ValuesListCountry", "Country"},
-    {"ValuesListPersonType", "Person Type"},
-};
 
 // The add and zoom commands, enabled only while the Calls and Actions window exists.
 constexpr const char *kBrowserCommands[] = {"CallsAddNew", "ActionsAddNew", "CallsZoomView",
@@ -472,10 +408,10 @@ void TKELDMainMDIForm::createCommands()
         addAction(a);
         return a;
     };
-    for (const CommandRow &row : kMainCommands)
+    for (const MainCommand &row : kMainCommands)
         m_mainActions.append(make(row.name, QString::fromUtf8(row.caption), QString::fromUtf8(row.hint),
                                   QString::fromLatin1(row.shortcut), row.visible));
-    for (const ValuesCommandRow &row : kValuesCommands) {
+    for (const ValuesCommand &row : kValuesCommands) {
         QAction *a = make(row.name, QStringLiteral("..."), QString(), QString(), true);
         // A button showing the command takes its icon text, which Qt derives from the caption
         // without its dots: "..." would leave the button blank.

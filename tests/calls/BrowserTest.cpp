@@ -2,6 +2,7 @@
 #include "BandedGrid.h"
 #include "BandedHeader.h"
 #include "CallsFixture.h"
+#include "CallsStatements.h"
 #include "RecordPositionIndicator.h"
 #include "DBText.h"
 #include "DataSource.h"
@@ -45,11 +46,11 @@ TEST(BrowserStatements, FollowTheTwoBoxes)
          "SELECT * FROM tblCall WHERE (OrgID = :OrgID) AND StatusID <> 7 ORDER BY DueDate"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(callsListStatement(c.showCompleted, c.allOrgs, 7), S(c.calls))
+        EXPECT_EQ(CallsStatements::callsList(c.showCompleted, c.allOrgs, 7), S(c.calls))
             << c.showCompleted << c.allOrgs;
-    EXPECT_EQ(actionsListStatement(true, 7),
+    EXPECT_EQ(CallsStatements::actionsList(true, 7),
               S("SELECT * FROM tblAction WHERE (CallID = :CallID) ORDER BY DueDate"));
-    EXPECT_EQ(actionsListStatement(false, 12),
+    EXPECT_EQ(CallsStatements::actionsList(false, 12),
               S("SELECT * FROM tblAction WHERE (CallID = :CallID) AND StatusID <> 12 "
                 "ORDER BY DueDate"));
 }
@@ -150,14 +151,14 @@ TEST_F(Browser, ListsOpenCallsAndActionsUnlessShowCompletedIsTicked)
     addAction(1, QDateTime(QDate(2026, 12, 10), QTime(9, 0)), openId);      // 4
 
     open();
-    EXPECT_EQ(calls().sql(), callsListStatement(false, false, closed));
+    EXPECT_EQ(calls().sql(), CallsStatements::callsList(false, false, closed));
     EXPECT_EQ(keys(calls(), "CallID"), (QList<int>{1, 2}));
     EXPECT_EQ(keys(actions(), "ActionID"), (QList<int>{4, 1})) << "open actions by due date";
     EXPECT_EQ(positions(), S("1/2 1/2 1/2"));
     EXPECT_FALSE(held("CallsAddNew"));
 
     form->ShowCompletedCheckBox->click();
-    EXPECT_EQ(calls().sql(), callsListStatement(true, false, closed));
+    EXPECT_EQ(calls().sql(), CallsStatements::callsList(true, false, closed));
     EXPECT_EQ(keys(calls(), "CallID"), (QList<int>{1, 4, 5, 2}));
     EXPECT_EQ(keys(actions(), "ActionID"), (QList<int>{4, 2, 1, 3}));
     EXPECT_EQ(positions(), S("1/2 1/4 1/4"));
@@ -232,7 +233,7 @@ TEST_F(Browser, AnArchiveOpensWithCompletedCallsAndTheGridsFollowTheInvertSettin
     main->setInvertGrids(true);
     open();
     EXPECT_TRUE(form->showCompleted());
-    EXPECT_EQ(calls().sql(), callsListStatement(true, false, constants.StatusClosedID));
+    EXPECT_EQ(calls().sql(), CallsStatements::callsList(true, false, constants.StatusClosedID));
     EXPECT_TRUE(held("CallsAddNew"));
     EXPECT_TRUE(form->CallsdxDBGrid->invertSelection());
     main->setInvertGrids(false);
@@ -549,7 +550,7 @@ TEST_F(Browser, ARebuildThatFailsShowsTheEnginesMessageAndKeepsWhatWasDone)
     EXPECT_TRUE(prompter->messages[0].text.contains(S("tblAction"), Qt::CaseInsensitive))
         << prompter->messages[0].text.toStdString();
     EXPECT_TRUE(calls().isActive());
-    EXPECT_EQ(calls().sql(), callsListStatement(true, false, constants.StatusClosedID));
+    EXPECT_EQ(calls().sql(), CallsStatements::callsList(true, false, constants.StatusClosedID));
     EXPECT_FALSE(actions().isActive());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
     db.runAsOwner(*e, S("ALTER TABLE tblActionAway RENAME TO tblAction"));

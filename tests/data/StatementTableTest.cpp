@@ -1,4 +1,4 @@
-#include "JetStatementTable.h"
+#include "ProgramStatements.h"
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
@@ -12,9 +12,9 @@ TEST(StatementTable, EveryStatementTranslatesAndRuns)
 {
     TestDatabase db;
     auto engine = db.open();
-    for (const JetStatementCase &c : kJetStatements) {
-        SCOPED_TRACE(c.name);
-        const QString jet = QString::fromUtf8(c.sql);
+    for (const NamedStatement &s : programStatements()) {
+        SCOPED_TRACE(s.name.toStdString());
+        const QString &jet = s.sql;
         QString postgres;
         EXPECT_NO_DB_ERROR(postgres = SqlDialect::translate(jet, SqlTarget::PostgreSQL));
         EXPECT_FALSE(postgres.contains(u'[') || postgres.contains(u'#')) << postgres.toStdString();
@@ -33,15 +33,6 @@ TEST(StatementTable, EveryStatementTranslatesAndRuns)
 
 namespace {
 
-QString statement(const char *name)
-{
-    for (const JetStatementCase &c : kJetStatements)
-        if (qstrcmp(c.name, name) == 0)
-            return QString::fromUtf8(c.sql);
-    ADD_FAILURE() << "no statement " << name;
-    return {};
-}
-
 // The reports' nested outer joins list every call, also one without owner, contact or values,
 // and join names with the null-propagating concatenation.
 TEST(StatementTable, ReportJoinsKeepCallsWithMissingParts)
@@ -54,7 +45,7 @@ TEST(StatementTable, ReportJoinsKeepCallsWithMissingParts)
     e->execute(QStringLiteral("INSERT INTO tblCall (OrgID, OwnerID, ContactID, MethodID, StatusID, InputDate) "
                               "VALUES (1, 1, 2, 7, 1, #01-10-2004 10:00:00#)"));
     e->execute(QStringLiteral("INSERT INTO tblCall (OrgID, InputDate) VALUES (1, #01-11-2004 10:00:00#)"));
-    QSqlQuery q = e->select(statement("calls by status report"));
+    QSqlQuery q = e->select(programStatement(QStringLiteral("CallStat report")));
     // Columns that several of the joined tables have keep their names.
     for (const char *name : {"InputDate", "User1", "User5", "Notes"})
         EXPECT_GE(q.record().indexOf(QString::fromLatin1(name)), 0) << name;

@@ -1,17 +1,8 @@
 #include "EngineFixture.h"
-#include "JetStatementTable.h"
+#include "ProgramStatements.h"
 
 namespace
 {
-
-QString jetStatement(const char *name)
-{
-    for (const JetStatementCase &c : kJetStatements)
-        if (qstrcmp(c.name, name) == 0)
-            return QString::fromUtf8(c.sql);
-    ADD_FAILURE() << "no statement " << name;
-    return {};
-}
 
 class MissingValuesOrder : public EngineTest
 {
@@ -20,7 +11,7 @@ protected:
     std::string columnOf(const char *statement, const QString &name) const
     {
         QStringList out;
-        QSqlQuery q = e->select(jetStatement(statement));
+        QSqlQuery q = e->select(programStatement(QString::fromLatin1(statement)));
         while (q.next())
             out << (q.value(name).isNull() ? QStringLiteral("-") : q.value(name).toString());
         return out.join(u',').toStdString();
@@ -57,9 +48,9 @@ TEST_P(MissingValuesOrder, ReportsListCallsWithoutAValueAlikeOnBothEngines)
     addCall(nobody, closed, std::nullopt, QStringLiteral("unresolved"));
     addCall(alpha, closed, 5, QStringLiteral("five days"));
 
-    EXPECT_EQ(columnOf("calls by organisation report", QStringLiteral("OrganizationName")),
+    EXPECT_EQ(columnOf("OrgCallStat report", QStringLiteral("OrganizationName")),
               "-,Alpha,Bravo");
-    EXPECT_EQ(columnOf("turnaround report", QStringLiteral("CallRef")),
+    EXPECT_EQ(columnOf("Turnaround report", QStringLiteral("CallRef")),
               "five days,two days,unresolved");
 }
 

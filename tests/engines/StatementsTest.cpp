@@ -1,6 +1,6 @@
 #include "Dataset.h"
 #include "EngineFixture.h"
-#include "JetStatementTable.h"
+#include "ProgramStatements.h"
 
 namespace
 {
@@ -20,9 +20,9 @@ TEST_P(Statements, EveryStatementOfTheProgramRuns)
         "VALUES (1, 1, 1, 2, #06-01-2004 10:00:00#, #06-02-2004 22:00:00#)"));
     e->execute(QStringLiteral(
         "INSERT INTO tblAction (CallID, OrgID, StatusID, InputDate) VALUES (1, 1, 1, #06-01-2004 10:00:00#)"));
-    for (const JetStatementCase &c : kJetStatements) {
-        SCOPED_TRACE(c.name);
-        const QString jet = QString::fromUtf8(c.sql);
+    for (const NamedStatement &s : programStatements()) {
+        SCOPED_TRACE(s.name.toStdString());
+        const QString &jet = s.sql;
         QVariantMap params;
         for (const QString &name : SqlDialect::parameterNames(jet))
             params.insert(name, 1);
@@ -32,10 +32,7 @@ TEST_P(Statements, EveryStatementOfTheProgramRuns)
             }
         });
     }
-    QSqlQuery turnaround = e->select(QString::fromUtf8(kJetStatements[0].sql));
-    for (const JetStatementCase &c : kJetStatements)
-        if (qstrcmp(c.name, "turnaround report") == 0)
-            turnaround = e->select(QString::fromUtf8(c.sql));
+    QSqlQuery turnaround = e->select(programStatement(QStringLiteral("Turnaround report")));
     ASSERT_TRUE(turnaround.next());
     EXPECT_DOUBLE_EQ(turnaround.value(QStringLiteral("TurnAround")).toDouble(), 1.5);
 }

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "MainCommandTable.h"
 #include "Prompter.h"
 #include "TKELDMainMDIForm.h"
 
@@ -120,52 +121,14 @@ QStringList itemsOf(const QList<QAction *> &actions, QToolBar *bar = nullptr)
     return items;
 }
 
+// Every row of the command table becomes one action of this window, in the table's order,
+// showing what the row says.
 TEST_F(MainWindowCommands, MainListMatchesTheCommandTable)
 {
-    struct Row
-    {
-        const char *name, *caption, *hint, *shortcut;
-        bool visible;
-    };
-    const Row table[] = {
-        {"EditCopy1", "&Copy", "Copy", "Ctrl+C", true},
-        {"EditCut1", "Cu&t", "Cut", "Ctrl+X", true},
-        {"EditPaste1", "&Paste", "Paste", "Ctrl+V", true},
-        {"CallsActions1", "Calls && Actions", "View Calls and Actions", "Ctrl+N", true},
-        {"OrgsPeople1", "Organisations && People", "Maintain Orgs", "Ctrl+O", true},
-        {"People1", "People", "Maintain People", "Ctrl+E", true},
-        {"WindowArrange1", "&Arrange", "", "", true},
-        {"WindowCascade1", "&Cascade", "", "", true},
-        {"WindowTileHorizontal1", "Tile &Horizontally", "", "", true},
-        {"WindowTileVertical1", "&Tile Vertically", "", "", true},
-        {"Find1", "Find", "Find Org by Phone or Person", "Ctrl+G", true},
-        {"HelpContents1", "&Contents", "Help Contents", "F1", true},
-        {"About1", "&About", "About KELD", "", true},
-        {"Close1", "Close", "Exit Vellomar", "", true},
-        {"ValuesList1", "Values List", "", "", false},   // its Ctrl+V belongs to Paste
-        {"ListReports", "List Reports", "Reports", "Ctrl+R", true},
-        {"OptionsSetup", "Setup", "", "", false},
-        {"CallsAddNew", "Calls", "Add New Call", "Ctrl+L", true},
-        {"ActionsAddNew", "Actions", "Add New Action", "Ctrl+A", true},
-        {"UrgencyFormOpen", "Urgency Values", "", "", false},
-        {"CallsZoomView", "Zoom Calls", "Zoom Calls Read Only", "Ctrl+Z", true},
-        {"ActionsZoomView", "Zoom Actions", "Zoom Actions Read Only", "Ctrl+M", true},
-        {"QuickHelp", "Quick Help", "Quick Help on keys", "Ctrl+Q", true},
-        {"LiveCallsByUser", "LiveCallsByUser", "Show Live Calls by Person", "Ctrl+Y", true},
-        {"FindCallByCallID", "Find Call By CallID", "Find Call By Call ID", "Ctrl+D", true},
-        {"RefreshAll", "Refresh All", "Refresh All Data", "", true},
-        {"InvertSelectedGridRowAction", "Invert Selected Grid Row", "", "", true},
-        {"UsersGroupsAction", "User Group Membership", "", "", false},
-        {"ChangePasswordAction", "Change Password", "", "", true},
-        {"ViewArchiveAction", "View Archive", "View an archive", "", true},
-        {"ReOpenMainDBAction", "Open Live Data", "", "", false},
-        {"SearchAllCalls", "Search All Calls", "Search All Calls by their Words", "Ctrl+Shift+F",
-         true},
-    };
     const QList<QAction *> list = form->mainActions();
-    ASSERT_EQ(list.size(), qsizetype(std::size(table)));
-    for (size_t i = 0; i < std::size(table); ++i) {
-        const Row &r = table[i];
+    ASSERT_EQ(list.size(), qsizetype(std::size(kMainCommands)));
+    for (size_t i = 0; i < std::size(kMainCommands); ++i) {
+        const MainCommand &r = kMainCommands[i];
         QAction *a = list.at(qsizetype(i));
         SCOPED_TRACE(r.name);
         EXPECT_EQ(a->objectName(), QLatin1String(r.name));
@@ -181,17 +144,47 @@ TEST_F(MainWindowCommands, MainListMatchesTheCommandTable)
         EXPECT_EQ(a->isVisible(), r.visible);
     }
 
-    const char *values[] = {"ValuesListCallMethod", "ValuesListStatus", "ValuesListCallType",
-                            "ValuesListResolutionType", "ValuesListOrganisationType",
-                            "ValuesListCountry", "ValuesListPersonType"};
     const QList<QAction *> valueList = form->valuesActions();
-    ASSERT_EQ(valueList.size(), qsizetype(std::size(values)));
-    for (size_t i = 0; i < std::size(values); ++i) {
-        EXPECT_EQ(valueList.at(qsizetype(i))->objectName(), QLatin1String(values[i]));
+    ASSERT_EQ(valueList.size(), qsizetype(std::size(kValuesCommands)));
+    for (size_t i = 0; i < std::size(kValuesCommands); ++i) {
+        EXPECT_EQ(valueList.at(qsizetype(i))->objectName(), QLatin1String(kValuesCommands[i].name));
         EXPECT_EQ(valueList.at(qsizetype(i))->text(), QStringLiteral("..."));
     }
     EXPECT_EQ(form->action(QStringLiteral("NoSuchCommand")), nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vellomar"));
+}
+
+// The keys and captions users know the commands by. A key is never shared (Qt would run
+// neither command): ValuesList1 has none, Ctrl+V being Paste's.
+TEST_F(MainWindowCommands, CommandsKeepTheirKeysAndNoKeyIsShared)
+{
+    const std::pair<const char *, const char *> keys[] = {
+        {"EditCopy1", "Ctrl+C"},       {"EditCut1", "Ctrl+X"},
+        {"EditPaste1", "Ctrl+V"},      {"CallsActions1", "Ctrl+N"},
+        {"OrgsPeople1", "Ctrl+O"},     {"People1", "Ctrl+E"},
+        {"Find1", "Ctrl+G"},           {"HelpContents1", "F1"},
+        {"ValuesList1", ""},           {"ListReports", "Ctrl+R"},
+        {"CallsAddNew", "Ctrl+L"},     {"ActionsAddNew", "Ctrl+A"},
+        {"CallsZoomView", "Ctrl+Z"},   {"ActionsZoomView", "Ctrl+M"},
+        {"QuickHelp", "Ctrl+Q"},       {"LiveCallsByUser", "Ctrl+Y"},
+        {"FindCallByCallID", "Ctrl+D"}, {"SearchAllCalls", "Ctrl+Shift+F"},
+    };
+    for (const auto &[name, key] : keys)
+        EXPECT_EQ(act(name)->shortcut(), QKeySequence(QString::fromLatin1(key))) << name;
+    // A doubled ampersand shows as one, not as an accelerator.
+    EXPECT_EQ(act("CallsActions1")->text(), QStringLiteral("Calls && Actions"));
+    EXPECT_EQ(act("OrgsPeople1")->text(), QStringLiteral("Organisations && People"));
+
+    QHash<QString, QString> owner;
+    for (QAction *a : form->mainActions() + form->valuesActions()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        const QString key = a->shortcut().toString();
+        EXPECT_FALSE(owner.contains(key))
+            << key.toStdString() << ": " << owner.value(key).toStdString() << " and "
+            << a->objectName().toStdString();
+        owner.insert(key, a->objectName());
+    }
 }
 
 TEST_F(MainWindowCommands, MenusAndToolBarAreInOrder)

@@ -4,17 +4,11 @@
 #include "Dataset.h"
 #include "ReportDesign.h"
 #include "ReportRenderer.h"
+#include "ReportStatements.h"
 #include "ReportText.h"
 #include "ReportValueFormat.h"
 
 namespace {
-
-// The captions of the call's five user fields: the values of their category, in no set order.
-const char *const kUserLabelSql =
-    "SELECT tblValuesList.Description, tblValueCategory.ValueCategory, tblValuesList.ValueID\n"
-    "FROM tblValueCategory INNER JOIN tblValuesList ON tblValueCategory.ValueCategoryID = "
-    "tblValuesList.ValueCategoryID\n"
-    "WHERE (((tblValueCategory.ValueCategory)=\"Call User Fields\"));";
 
 constexpr int kUserLabels = 5;
 
@@ -30,7 +24,7 @@ ReportDocument::ReportDocument(Engine &engine, const QString &designSql, bool ha
     if (hasUserLabels) {
         m_userLabels = std::make_unique<Dataset>(&engine);
         m_userLabels->setReadOnly(true);
-        m_userLabels->setSql(QString::fromLatin1(kUserLabelSql));
+        m_userLabels->setSql(ReportStatements::userFieldCaptions());
         m_userLabels->listen(&Dataset::afterOpen, m_userLabels.get(), [this](Dataset &labels) {
             ValuesListUserLabelADOQueryAfterOpen(labels);
         });
@@ -72,8 +66,13 @@ void ReportDocument::appendClause(const QString &clause)
     m_query->close();
     m_query->clearParams();
     m_query->setParamScanning(false);
-    m_query->setSql(m_designSql + u'\n' + clause);
+    m_query->setSql(withClause(m_designSql, clause));
     m_query->open();
+}
+
+QString ReportDocument::withClause(const QString &designSql, const QString &clause)
+{
+    return designSql + u'\n' + clause;
 }
 
 void ReportDocument::setRange(const QDateTime &from, const QDateTime &to)

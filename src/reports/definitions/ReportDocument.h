@@ -42,6 +42,8 @@ public:
     void openUserLabels();
     // Closes the main query, appends the clause as a new last line of its text and opens it.
     void appendClause(const QString &clause);
+    // The main query's text with a run's clause: the design text, a line break, the clause.
+    static QString withClause(const QString &designSql, const QString &clause);
     // FromLabel and ToLabel of the range reports, printed "ddddd hh:nn"; ignored by the others.
     void setRange(const QDateTime &from, const QDateTime &to);
 
@@ -96,3 +98,5 @@ private:
 // "TQRCallsActions", "TQRCallByID", "TQRTurnaround", "TQROverallCallStats",
 // "TQRMonthlyCallStats", "TQRCallTrends". nullptr for any other name.
 std::unique_ptr<ReportDocument> createReportDocument(const QString &className, Engine &engine);
+// The design text of that definition's main query; empty for any other name.
+QString reportDesignSql(const QString &className);

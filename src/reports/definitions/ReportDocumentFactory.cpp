@@ -22,26 +22,45 @@ struct Entry
 {
     const char *className;
     std::unique_ptr<ReportDocument> (*create)(Engine &);
+    QString (*designSql)();
 };
 
+template <typename Document>
+constexpr Entry entry(const char *className)
+{
+    return {className, &make<Document>, &Document::designSql};
+}
+
 constexpr Entry kDocuments[] = {
-    {"TQuickReport1", &make<TQuickReport1>},
-    {"TQRLiveCallsByDate", &make<TQRLiveCallsByDate>},
-    {"TQRLiveCallsByOwner", &make<TQRLiveCallsByOwner>},
-    {"TQRCallsActions", &make<TQRCallsActions>},
-    {"TQRCallByID", &make<TQRCallByID>},
-    {"TQRTurnaround", &make<TQRTurnaround>},
-    {"TQROverallCallStats", &make<TQROverallCallStats>},
-    {"TQRMonthlyCallStats", &make<TQRMonthlyCallStats>},
-    {"TQRCallTrends", &make<TQRCallTrends>},
+    entry<TQuickReport1>("TQuickReport1"),
+    entry<TQRLiveCallsByDate>("TQRLiveCallsByDate"),
+    entry<TQRLiveCallsByOwner>("TQRLiveCallsByOwner"),
+    entry<TQRCallsActions>("TQRCallsActions"),
+    entry<TQRCallByID>("TQRCallByID"),
+    entry<TQRTurnaround>("TQRTurnaround"),
+    entry<TQROverallCallStats>("TQROverallCallStats"),
+    entry<TQRMonthlyCallStats>("TQRMonthlyCallStats"),
+    entry<TQRCallTrends>("TQRCallTrends"),
 };
+
+const Entry *find(const QString &className)
+{
+    for (const Entry &entry : kDocuments)
+        if (className == QLatin1String(entry.className))
+            return &entry;
+    return nullptr;
+}
 
 } // namespace
 
 std::unique_ptr<ReportDocument> createReportDocument(const QString &className, Engine &engine)
 {
-    for (const Entry &entry : kDocuments)
-        if (className == QLatin1String(entry.className))
-            return entry.create(engine);
-    return nullptr;
+    const Entry *entry = find(className);
+    return entry ? entry->create(engine) : nullptr;
+}
+
+QString reportDesignSql(const QString &className)
+{
+    const Entry *entry = find(className);
+    return entry ? entry->designSql() : QString();
 }

@@ -43,8 +43,10 @@ ON tblPerson.PersonID = tblCall.ContactID) ON tblValuesList.ValueID = tblCall.Me
 
 // The design of the calls and actions report under its own title, with no date range: the
 // call captions start right under the title.
+QString TQRCallByID::designSql() { return QString::fromLatin1(kDesignSql); }
+
 TQRCallByID::TQRCallByID(Engine &engine)
-    : TQRCallsActions(engine, QString::fromLatin1(kDesignSql), QStringLiteral("Call By ID"),
+    : TQRCallsActions(engine, designSql(), QStringLiteral("Call By ID"),
                       ReportPageFrame::RangeLine::Without)
 {
 }

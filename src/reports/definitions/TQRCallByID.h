@@ -7,4 +7,6 @@ class TQRCallByID : public TQRCallsActions
 {
 public:
     explicit TQRCallByID(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 };

@@ -14,8 +14,9 @@ constexpr double kRowHeight = 13;
 
 } // namespace
 
-TQRCallTrends::TQRCallTrends(Engine &engine)
-    : ReportDocument(engine, QString::fromLatin1(kStatisticsSql), false)
+QString TQRCallTrends::designSql() { return QString::fromLatin1(kStatisticsSql); }
+
+TQRCallTrends::TQRCallTrends(Engine &engine) : ReportDocument(engine, designSql(), false)
 {
     ReportDesign::addFrame(m_definition, QStringLiteral("Call Trends"), ReportPageFrame::RangeLine::With);
     // Every run tallies afresh over the range it was given.

@@ -8,4 +8,6 @@ class TQRCallTrends : public ReportDocument
 {
 public:
     explicit TQRCallTrends(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 };

@@ -45,15 +45,17 @@ ON tblValuesList.ValueID = tblCall.MethodID)";
 
 } // namespace
 
+QString TQRCallsActions::designSql() { return QString::fromLatin1(kDesignSql); }
+
 TQRCallsActions::TQRCallsActions(Engine &engine)
-    : TQRCallsActions(engine, QString::fromLatin1(kDesignSql), QStringLiteral("Calls and Actions"),
+    : TQRCallsActions(engine, designSql(), QStringLiteral("Calls and Actions"),
                       ReportPageFrame::RangeLine::With)
 {
 }
 
-TQRCallsActions::TQRCallsActions(Engine &engine, const QString &designSql, const QString &title,
+TQRCallsActions::TQRCallsActions(Engine &engine, const QString &querySql, const QString &title,
                                  ReportPageFrame::RangeLine rangeLine)
-    : ReportDocument(engine, designSql, true)
+    : ReportDocument(engine, querySql, true)
 {
     const ColumnBlock calls = ReportDesign::callBlock();
     const ColumnBlock actions = ReportDesign::actionBlock();

@@ -8,8 +8,10 @@ class TQRCallsActions : public ReportDocument
 {
 public:
     explicit TQRCallsActions(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 
 protected:
-    TQRCallsActions(Engine &engine, const QString &designSql, const QString &title,
+    TQRCallsActions(Engine &engine, const QString &querySql, const QString &title,
                     ReportPageFrame::RangeLine rangeLine);
 };

@@ -4,8 +4,9 @@
 #include "ColumnBlock.h"
 #include "ReportDesign.h"
 
-TQRLiveCallsByDate::TQRLiveCallsByDate(Engine &engine)
-    : ReportDocument(engine, CallListQuery::liveCallsText(), true)
+QString TQRLiveCallsByDate::designSql() { return CallListQuery::liveCallsText(); }
+
+TQRLiveCallsByDate::TQRLiveCallsByDate(Engine &engine) : ReportDocument(engine, designSql(), true)
 {
     designCallList(QStringLiteral("Live Calls By Input Date Ascending"), ReportPageFrame::RangeLine::Without,
                    ReportDesign::callBlock());

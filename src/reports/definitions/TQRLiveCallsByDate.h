@@ -7,4 +7,6 @@ class TQRLiveCallsByDate : public ReportDocument
 {
 public:
     explicit TQRLiveCallsByDate(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 };

@@ -11,8 +11,10 @@ constexpr double kLine = ReportDesign::kLineHeight;
 
 } // namespace
 
+QString TQRLiveCallsByOwner::designSql() { return CallListQuery::liveCallsText(u'\''); }
+
 TQRLiveCallsByOwner::TQRLiveCallsByOwner(Engine &engine)
-    : ReportDocument(engine, CallListQuery::liveCallsText(u'\''), true)
+    : ReportDocument(engine, designSql(), true)
 {
     designCallList(QStringLiteral("Live Calls By Owner Due Date Order"), ReportPageFrame::RangeLine::Without,
                    ReportDesign::callBlock());

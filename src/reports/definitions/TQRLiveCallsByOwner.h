@@ -7,4 +7,6 @@ class TQRLiveCallsByOwner : public ReportDocument
 {
 public:
     explicit TQRLiveCallsByOwner(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 };

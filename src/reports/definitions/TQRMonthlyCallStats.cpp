@@ -23,8 +23,10 @@ QString TQRMonthlyCallStats::monthYear(const QDate &date)
     return MonthAbbreviations[size_t(date.month() - 1)] + u' ' + QString::number(date.year());
 }
 
+QString TQRMonthlyCallStats::designSql() { return QString::fromLatin1(kStatisticsSql); }
+
 TQRMonthlyCallStats::TQRMonthlyCallStats(Engine &engine)
-    : ReportDocument(engine, QString::fromLatin1(kStatisticsSql), false)
+    : ReportDocument(engine, designSql(), false)
 {
     m_query->addCalculatedField(QStringLiteral("MonthYear"), FieldType::Text, 20);
     m_query->listen(&Dataset::calcFields, m_query.get(), &TQRMonthlyCallStats::ReportADOQueryCalcFields);

@@ -10,6 +10,8 @@ class TQRMonthlyCallStats : public ReportDocument
 {
 public:
     explicit TQRMonthlyCallStats(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 
     // The month names, the same in every language.
     static const std::array<QString, 12> MonthAbbreviations;

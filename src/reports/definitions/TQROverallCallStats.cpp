@@ -4,8 +4,10 @@
 #include "ReportDesign.h"
 #include "StatisticsQuery.h"
 
+QString TQROverallCallStats::designSql() { return QString::fromLatin1(kStatisticsSql); }
+
 TQROverallCallStats::TQROverallCallStats(Engine &engine)
-    : ReportDocument(engine, QString::fromLatin1(kStatisticsSql), false)
+    : ReportDocument(engine, designSql(), false)
 {
     ReportDesign::addFrame(m_definition, QStringLiteral("Overall Call Statistics in Date Range"),
                            ReportPageFrame::RangeLine::With);

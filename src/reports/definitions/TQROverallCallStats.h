@@ -8,4 +8,6 @@ class TQROverallCallStats : public ReportDocument
 {
 public:
     explicit TQROverallCallStats(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 };

@@ -40,7 +40,9 @@ QDateTime timeOfDay(const QTime &time) { return QDateTime(QDate(1899, 12, 30), t
 
 } // namespace
 
-TQRTurnaround::TQRTurnaround(Engine &engine) : ReportDocument(engine, QString::fromLatin1(kDesignSql), true)
+QString TQRTurnaround::designSql() { return QString::fromLatin1(kDesignSql); }
+
+TQRTurnaround::TQRTurnaround(Engine &engine) : ReportDocument(engine, designSql(), true)
 {
     m_query->addCalculatedField(QStringLiteral("Days"), FieldType::Integer);
     m_query->addCalculatedField(QStringLiteral("HoursMins"), FieldType::DateTime);

@@ -7,6 +7,8 @@ class TQRTurnaround : public ReportDocument
 {
 public:
     explicit TQRTurnaround(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 
 private:
     // Days and HoursMins of the row being read, from its TurnAround (null counts as 0).

@@ -12,8 +12,9 @@ constexpr double kLine = ReportDesign::kLineHeight;
 
 } // namespace
 
-TQuickReport1::TQuickReport1(Engine &engine)
-    : ReportDocument(engine, CallListQuery::text() + QStringLiteral("\n\n"), true)
+QString TQuickReport1::designSql() { return CallListQuery::text() + QStringLiteral("\n\n"); }
+
+TQuickReport1::TQuickReport1(Engine &engine) : ReportDocument(engine, designSql(), true)
 {
     designCallList(QStringLiteral("Calls By Status in Date Range"), ReportPageFrame::RangeLine::With,
                    ReportDesign::callBlock());

@@ -8,4 +8,6 @@ class TQuickReport1 : public ReportDocument
 {
 public:
     explicit TQuickReport1(Engine &engine);
+    // The design text of its query, before a run's clause.
+    static QString designSql();
 };
