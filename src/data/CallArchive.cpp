@@ -141,10 +141,14 @@ qint64 Moved::*counterOf(const Table &table)
 
 // ------------------------------------------------------------------ connections of our own
 
+const StatementRunner &runnerFor(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? PgConnection::runner() : SqlExec::runner();
+}
+
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
-    return db.driverName() == QLatin1String("QPSQL") ? PgConnection::run(db, sql, values)
-                                                     : SqlExec::run(db, sql, values);
+    return runnerFor(db).run(db, sql, values);
 }
 
 qint64 countOf(const QSqlDatabase &db, const QString &sql)
@@ -156,10 +160,13 @@ qint64 countOf(const QSqlDatabase &db, const QString &sql)
 using SqlExec::OwnConnection;
 
 // A transaction on either engine's connection.
-class Transaction : public SqlExec::Transaction
+class Transaction : public TransactionGuard
 {
 public:
-    Transaction(const QSqlDatabase &db, const QString &begin) : SqlExec::Transaction(db, begin, &run) {}
+    Transaction(const QSqlDatabase &db, const QString &begin)
+        : TransactionGuard(db, begin, runnerFor(db))
+    {
+    }
 };
 
 // ------------------------------------------------------------------ writing the archive
@@ -307,26 +314,6 @@ bool sameFile(const QString &a, const QString &b)
         sa.st_ino == sb.st_ino;
 }
 
-// A file this run made, removed again unless the run got as far as keeping it.
-class MadeFile
-{
-public:
-    explicit MadeFile(QString path) : m_path(std::move(path)) {}
-    ~MadeFile()
-    {
-        if (!m_kept)
-            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-                QFile::remove(m_path + QLatin1String(suffix));
-    }
-    MadeFile(const MadeFile &) = delete;
-    MadeFile &operator=(const MadeFile &) = delete;
-    void keep() { m_kept = true; }
-
-private:
-    QString m_path;
-    bool m_kept = false;
-};
-
 // Attaches the archive to a connection on the live file, refusing anything but a writable
 // call-logging database of the live one's layout.
 void attachArchive(const QSqlDatabase &db, const QString &into, int liveVersion)
@@ -425,7 +412,7 @@ Moved moveIntoFile(Engine &live, const QDate &before, const QString &into, const
                                      "another file.")
                           .arg(into),
                       DbError::Kind::Usage);
-    std::optional<MadeFile> made;
+    std::optional<SqlExec::MadeFile> made;
     if (!QFileInfo::exists(into)) {
         try {
             SqliteEngine::createEmptyDatabase(into);

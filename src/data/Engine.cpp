@@ -4,35 +4,11 @@
 #include "PostgresEngine.h"
 #include "SqlExec.h"
 #include "SqliteEngine.h"
+#include "StatementRunner.h"
 
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-
-namespace {
-
-// On processors with AVX-512, Qt's hash tables (behind the connection lookup and the names of
-// bound values) leave the upper halves of the vector registers in use. Until something clears
-// them, the SSE code of the engine and of like() runs at less than half speed: a text search
-// over a large table takes more than twice as long. Clearing them is one instruction and loses
-// nothing (those registers do not survive a function call anyway).
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx"))) void clearUpperVectorState() { __builtin_ia32_vzeroupper(); }
-const bool kHasAvx = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-}();
-#endif
-
-void beforeEngineWork()
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (kHasAvx)
-        clearUpperVectorState();
-#endif
-}
-
-} // namespace
 
 Engine::Engine() : m_connectionName(SqlExec::uniqueConnectionName(QStringLiteral("vellomar"))) {}
 
@@ -150,15 +126,8 @@ QSqlQuery Engine::prepareAndRunOnce(const QString &nativeSql, const QStringList 
         Engine &engine;
         ~AfterStatement() { engine.afterStatement(); }
     } after{*this};
-    q.setForwardOnly(streamsResults());
-    if (paramNames.isEmpty() && !preparesEveryStatement()) {
-        beforeEngineWork();
-        if (!q.exec(nativeSql))
-            throw describeError(q.lastError());
-        return q;
-    }
-    if (!q.prepare(nativeSql))
-        throw describeError(q.lastError());
+    StatementRunner::NamedValues values;
+    values.reserve(size_t(paramNames.size()));
     for (const QString &name : paramNames) {
         QVariant value;
         for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -166,11 +135,14 @@ QSqlQuery Engine::prepareAndRunOnce(const QString &nativeSql, const QStringList 
                 value = it.value();
                 break;
             }
-        q.bindValue(u':' + name, toEngine(value));
+        values.emplace_back(u':' + name, toEngine(value));
     }
-    beforeEngineWork();
-    if (!q.exec())
-        throw describeError(q.lastError());
+    const StatementRunner runner({.forwardOnly = streamsResults(),
+                                  .prepareWithoutValues = preparesEveryStatement(),
+                                  .errorOf = [this](const QSqlError &error) {
+                                      return describeError(error);
+                                  }});
+    runner.run(q, nativeSql, values);
     return q;
 }
 

@@ -5,6 +5,7 @@
 #include "LinkFile.h"
 #include "SchemaCatalog.h"
 #include "SqlDialect.h"
+#include "TransactionGuard.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -121,24 +122,7 @@ public:
     void beginTransaction();
     void commit();
     void rollback();
-    class Transaction
-    {
-    public:
-        explicit Transaction(Engine &engine) : m_engine(engine) { m_engine.beginTransaction(); }
-        ~Transaction()
-        {
-            if (!m_done)
-                try { m_engine.rollback(); } catch (...) {}
-        }
-        void commit()
-        {
-            m_engine.commit();
-            m_done = true;
-        }
-    private:
-        Engine &m_engine;
-        bool m_done = false;
-    };
+    using Transaction = TransactionGuard;
 
 protected:
     Engine();

@@ -179,21 +179,16 @@ DbError errorOf(const QSqlError &error)
     return DbError(text);
 }
 
+const StatementRunner &runner()
+{
+    static const StatementRunner server(
+        {.forwardOnly = false, .prepareWithoutValues = false, .errorOf = &errorOf});
+    return server;
+}
+
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(db);
-    if (values.isEmpty()) {
-        if (!q.exec(sql))
-            throw errorOf(q.lastError());
-        return q;
-    }
-    if (!q.prepare(sql))
-        throw errorOf(q.lastError());
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
-        throw errorOf(q.lastError());
-    return q;
+    return runner().run(db, sql, values);
 }
 
 QString encryptedPassword(const QSqlDatabase &db, const QString &role, const QString &password)

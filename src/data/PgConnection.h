@@ -2,6 +2,8 @@
 
 #include "DbError.h"
 #include "SqlExec.h"
+#include "StatementRunner.h"
+#include "TransactionGuard.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -48,16 +50,20 @@ QString serverText(const QSqlError &error);
 // The DbError for a failed statement: the server's text, its kind told by the SQLSTATE.
 DbError errorOf(const QSqlError &error);
 
-// Runs one statement with positional values ("?"); unprepared when there are none, so that
-// statements the server cannot prepare (CREATE, GRANT, ALTER ROLE) run too. Throws errorOf().
+// The runner of the server's statements: unprepared when they have no values, so that
+// statements the server cannot prepare (CREATE, GRANT, ALTER ROLE) run too; results read whole;
+// a failure told by errorOf().
+const StatementRunner &runner();
+
+// Runs one statement with positional values ("?") by runner().
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 // One transaction on a connection, rolled back unless committed.
-class Transaction : public SqlExec::Transaction
+class Transaction : public TransactionGuard
 {
 public:
     explicit Transaction(const QSqlDatabase &db)
-        : SqlExec::Transaction(db, QStringLiteral("BEGIN"), &run)
+        : TransactionGuard(db, QStringLiteral("BEGIN"), runner())
     {
     }
 };

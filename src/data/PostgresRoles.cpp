@@ -259,10 +259,12 @@ void PostgresRoles::changePassword(const QString &user, const QString &oldPasswo
     const Role u = findRole(user, true);
     const QString secret = verifier(u, newPassword);
     // The server checks the old password: by a login of its own.
-    const QString check = SqlExec::uniqueConnectionName(QStringLiteral("pg-password-check"));
     try {
-        PgConnection::open(check, m_settings, u.serverName, oldPassword);
-        SqlExec::removeConnection(check);
+        const SqlExec::OwnConnection check(QStringLiteral("pg-password-check"),
+                                           [&](const QString &name) {
+                                               return PgConnection::open(name, m_settings,
+                                                                         u.serverName, oldPassword);
+                                           });
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::Login)
             throw;

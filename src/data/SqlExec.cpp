@@ -23,17 +23,19 @@ QString engineText(const QSqlError &error)
     return driver.isEmpty() ? error.text() : driver;
 }
 
+const StatementRunner &runner()
+{
+    static const StatementRunner plain({.forwardOnly = true,
+                                        .prepareWithoutValues = true,
+                                        .errorOf = [](const QSqlError &error) {
+                                            return DbError(engineText(error));
+                                        }});
+    return plain;
+}
+
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(engineText(q.lastError()));
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
-        throw DbError(engineText(q.lastError()));
-    return q;
+    return runner().run(db, sql, values);
 }
 
 void removeConnection(const QString &name)
@@ -44,6 +46,13 @@ void removeConnection(const QString &name)
             db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+MadeFile::~MadeFile()
+{
+    if (!m_kept)
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(m_path + QLatin1String(suffix));
 }
 
 OwnConnection::OwnConnection(const QString &purpose,
@@ -62,24 +71,6 @@ OwnConnection::~OwnConnection()
 {
     m_db = QSqlDatabase();
     removeConnection(m_name);
-}
-
-Transaction::Transaction(const QSqlDatabase &db, const QString &begin, Runner runner)
-    : m_db(db), m_run(runner)
-{
-    m_run(m_db, begin, {});
-}
-
-Transaction::~Transaction()
-{
-    if (!m_done)
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK")); // a failure here has nothing to undo
-}
-
-void Transaction::commit()
-{
-    m_run(m_db, QStringLiteral("COMMIT"), {});
-    m_done = true;
 }
 
 void createPrivateFile(const QString &path)

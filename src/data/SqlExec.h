@@ -1,5 +1,8 @@
 #pragma once
 
+#include "StatementRunner.h"
+#include "TransactionGuard.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -7,6 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <utility>
 
 // Small helpers over Qt SQL that turn every failure into a DbError with the engine's own text.
 namespace SqlExec {
@@ -16,6 +20,10 @@ QString uniqueConnectionName(const QString &prefix);
 
 // The engine's message of an error, falling back to Qt's when the engine gave none.
 QString engineText(const QSqlError &error);
+
+// The runner of the statements below: every statement prepared, rows read forward only, a
+// failure told by the engine's own text.
+const StatementRunner &runner();
 
 // Prepares and runs a statement in the engine's own dialect with positional values.
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
@@ -27,6 +35,22 @@ void removeConnection(const QString &name);
 // else (whatever the umask), before anything is written into it; refuses a file that exists.
 // Throws DbError.
 void createPrivateFile(const QString &path);
+
+// A database file a task made, removed again (with the files the engine keeps beside it)
+// unless the task got as far as keeping it.
+class MadeFile
+{
+public:
+    explicit MadeFile(QString path) : m_path(std::move(path)) {}
+    ~MadeFile();
+    MadeFile(const MadeFile &) = delete;
+    MadeFile &operator=(const MadeFile &) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
 
 // A connection of one task's own, opened by `open` under a fresh name made from `purpose`, and
 // removed (with whatever it attached) when the task is done.
@@ -44,23 +68,15 @@ private:
     QSqlDatabase m_db;
 };
 
-// A transaction begun by the statement given ("BEGIN IMMEDIATE", "BEGIN ISOLATION LEVEL ...")
-// and rolled back unless committed. The rollback never throws. `runner` runs the BEGIN and the
-// COMMIT (and says what failed in the engine's terms): run above unless another is given.
-class Transaction
+// A transaction on a connection of one's own, begun by the statement given ("BEGIN IMMEDIATE",
+// "BEGIN ISOLATION LEVEL ...") and rolled back unless committed.
+class Transaction : public TransactionGuard
 {
 public:
-    using Runner = QSqlQuery (*)(const QSqlDatabase &, const QString &, const QVariantList &);
-    Transaction(const QSqlDatabase &db, const QString &begin, Runner runner = &run);
-    ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-    void commit();
-
-private:
-    QSqlDatabase m_db;
-    Runner m_run;
-    bool m_done = false;
+    Transaction(const QSqlDatabase &db, const QString &begin)
+        : TransactionGuard(db, begin, runner())
+    {
+    }
 };
 
 } // namespace SqlExec

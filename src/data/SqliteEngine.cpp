@@ -51,32 +51,28 @@ void refuseExisting(const QString &path)
 // failure nothing of it is left.
 void createFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill)
 {
-    const QString connection = SqlExec::uniqueConnectionName(QStringLiteral("create"));
-    try {
-        // The engine gives the files beside it the same permissions.
-        SqlExec::createPrivateFile(path);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    SqlExec::MadeFile made(path);
+    // The engine gives the files beside it the same permissions.
+    SqlExec::createPrivateFile(path);
+    {
+        const SqlExec::OwnConnection connection(QStringLiteral("create"), [&](const QString &name) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(path);
             if (!db.open())
                 throw DbError(SqlExec::engineText(db.lastError()));
-            SqliteFunctions::registerOn(SqliteEngine::handleOf(db));
-            SqlExec::run(db, QStringLiteral("PRAGMA journal_mode=%1")
-                                 .arg(FileSharing::journalModeFor(FileSharing::placeOf(
-                                     FileSharing::fileSystemTypeOf(path)))));
-            SqlExec::run(db, QStringLiteral("PRAGMA foreign_keys=ON"));
-            SqlExec::run(db, QStringLiteral("BEGIN"));
-            fill(db);
-            SqlExec::run(db, QStringLiteral("COMMIT"));
-            db.close();
-        }
-        SqlExec::removeConnection(connection);
-    } catch (...) {
-        SqlExec::removeConnection(connection);
-        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(path + QLatin1String(suffix));
-        throw;
+            return db;
+        });
+        const QSqlDatabase &db = connection.db();
+        SqliteFunctions::registerOn(SqliteEngine::handleOf(db));
+        SqlExec::run(db, QStringLiteral("PRAGMA journal_mode=%1")
+                             .arg(FileSharing::journalModeFor(
+                                 FileSharing::placeOf(FileSharing::fileSystemTypeOf(path)))));
+        SqlExec::run(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+        SqlExec::Transaction transaction(db, QStringLiteral("BEGIN"));
+        fill(db);
+        transaction.commit();
     }
+    made.keep();
 }
 
 void insertSeedRows(const QSqlDatabase &db)

@@ -351,22 +351,17 @@ std::pair<int, int> upgrade(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Could not find the database file '%1'.").arg(path), DbError::Kind::NotFound);
-    const QString name = SqlExec::uniqueConnectionName(QStringLiteral("upgrade"));
-    struct Removed
-    {
-        QString name;
-        ~Removed() { SqlExec::removeConnection(name); }
-    } removed{name};
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open())
-        throw DbError(QStringLiteral("Cannot open '%1': %2").arg(path, SqlExec::engineText(db.lastError())));
-    SqliteFunctions::registerOn(SqliteEngine::handleOf(db));
-    const auto result = upgradeOpen(db, path);
-    db.close();
-    db = QSqlDatabase();
-    return result;
+    const SqlExec::OwnConnection connection(QStringLiteral("upgrade"), [&](const QString &name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open())
+            throw DbError(QStringLiteral("Cannot open '%1': %2")
+                              .arg(path, SqlExec::engineText(db.lastError())));
+        SqliteFunctions::registerOn(SqliteEngine::handleOf(db));
+        return db;
+    });
+    return upgradeOpen(connection.db(), path);
 }
 
 } // namespace SqliteSchema

@@ -33,14 +33,9 @@ QSqlDatabase openFile(const QString &path, const QString &connection)
 template <typename F>
 void inTransaction(const QSqlDatabase &db, F body)
 {
-    SqlExec::run(db, QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        body();
-        SqlExec::run(db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    SqlExec::Transaction transaction(db, QStringLiteral("BEGIN IMMEDIATE"));
+    body();
+    transaction.commit();
 }
 
 } // namespace
@@ -71,13 +66,15 @@ void Workgroup::create(const QString &path, const QString &adminName, const QStr
                                          "administrator.").arg(adminName),
                           DbError::Kind::Usage);
 
-    const QString connection = SqlExec::uniqueConnectionName(QStringLiteral("workgroup-create"));
     bool created = false;
     try {
         // The password hashes are for the program's eyes: the file is its owner's and group's.
         SqlExec::createPrivateFile(path);
         created = true;
-        QSqlDatabase db = openFile(path, connection);
+        const SqlExec::OwnConnection connection(
+            QStringLiteral("workgroup-create"),
+            [&](const QString &name) { return openFile(path, name); });
+        const QSqlDatabase &db = connection.db();
         inTransaction(db, [&] {
             SqlExec::run(db, QStringLiteral("CREATE TABLE wgInfo (Key TEXT PRIMARY KEY, Value TEXT)"));
             SqlExec::run(db, QStringLiteral(
@@ -111,21 +108,21 @@ void Workgroup::create(const QString &path, const QString &adminName, const QStr
                     {key(adminName), key(QString::fromLatin1(g))});
         });
     } catch (...) {
-        SqlExec::removeConnection(connection);
         if (created)
             QFile::remove(path);   // never leave a half-made workgroup behind
         throw;
     }
-    SqlExec::removeConnection(connection);
 }
 
 Workgroup::Workgroup(const QString &path, const QString &userName, const QString &password)
-    : m_path(path), m_connection(SqlExec::uniqueConnectionName(QStringLiteral("workgroup")))
+    : m_path(path)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Could not find the workgroup file '%1'.").arg(path),
                       DbError::Kind::NotFound);
-    QSqlDatabase d = openFile(path, m_connection);
+    auto connection = std::make_unique<SqlExec::OwnConnection>(
+        QStringLiteral("workgroup"), [&](const QString &name) { return openFile(path, name); });
+    const QSqlDatabase &d = connection->db();
     try {
         QSqlQuery q = SqlExec::run(d, QStringLiteral("SELECT Value FROM wgInfo WHERE Key = 'format'"));
         if (!q.next() || q.value(0).toString() != QLatin1String(kFormat))
@@ -143,17 +140,16 @@ Workgroup::Workgroup(const QString &path, const QString &userName, const QString
             throw loginFailed();
         m_userName = a.value(0).toString();
     } catch (const DbError &e) {
-        d = QSqlDatabase();
-        SqlExec::removeConnection(m_connection);
         if (e.message().contains(QLatin1String("no such table")))
             throw DbError(QStringLiteral("The file '%1' is not a Vellomar workgroup file.").arg(path));
         throw;
     }
+    m_connection = std::move(connection);
 }
 
-Workgroup::~Workgroup() { SqlExec::removeConnection(m_connection); }
+Workgroup::~Workgroup() = default;
 
-QSqlDatabase Workgroup::db() const { return QSqlDatabase::database(m_connection, false); }
+QSqlDatabase Workgroup::db() const { return m_connection->db(); }
 
 Workgroup::Account Workgroup::findAccount(const QString &name, bool wantGroup)
 {

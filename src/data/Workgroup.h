@@ -4,6 +4,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+
+namespace SqlExec { class OwnConnection; }
 
 // The user and group store of an SQLite database: a small file of its own (".vwg") holding
 // accounts (users and groups share one name space), Argon2id password hashes and memberships.
@@ -57,7 +60,7 @@ private:
     void writePassword(qint64 accountId, const QString &password);
 
     QString m_path;
-    QString m_connection;
+    std::unique_ptr<SqlExec::OwnConnection> m_connection;
     QString m_userName;
     QSqlDatabase db() const;
 };

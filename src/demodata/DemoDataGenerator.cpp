@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Engine.h"
 #include "SqlExec.h"
+#include "StatementRunner.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -542,6 +543,20 @@ const QVariant &nullKey()
 // ---------------------------------------------------------------------------------------------
 // Writing rows
 
+// The row writers' statements, each prepared once and run for row after row; a refused row
+// is told in the engine's own words.
+const StatementRunner &rowRunner()
+{
+    static const StatementRunner runner(
+        {.forwardOnly = true, .prepareWithoutValues = true, .errorOf = [](const QSqlError &error) {
+             const QString text = SqlExec::engineText(error);
+             return DbError(text, text.contains(QLatin1String("constraint"))
+                                      ? DbError::Kind::Constraint
+                                      : DbError::Kind::General);
+         }});
+    return runner;
+}
+
 // Writes the rows of one table and learns the key each row was given, in the order the rows
 // were added. The caller sets the values of a row by column position, adds it, and flushes
 // before every commit.
@@ -588,13 +603,6 @@ protected:
             .arg(m_table, m_columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
 
-    [[noreturn]] static void fail(const QSqlQuery &query)
-    {
-        const QString text = SqlExec::engineText(query.lastError());
-        throw DbError(text, text.contains(QLatin1String("constraint")) ? DbError::Kind::Constraint
-                                                                      : DbError::Kind::General);
-    }
-
     Engine &m_engine;
     QString m_table;
     QString m_key;
@@ -612,17 +620,12 @@ public:
                    std::initializer_list<const char *> columns)
         : RowWriter(engine, table, key, columns), m_query(engine.database())
     {
-        m_query.setForwardOnly(true);
-        if (!m_query.prepare(insertStatement(1)))
-            fail(m_query);
+        rowRunner().prepare(m_query, insertStatement(1));
     }
 
     void add() override
     {
-        for (size_t i = 0; i < m_row.size(); ++i)
-            m_query.bindValue(int(i), m_row[i]);
-        if (!m_query.exec())
-            fail(m_query);
+        rowRunner().execute(m_query, m_row);
         m_keys.push_back(m_engine.lastInsertId(m_query).toLongLong());
     }
     void flush() override {}
@@ -673,10 +676,7 @@ public:
             prepare(m_full, rows);
             m_fullPrepared = true;
         }
-        for (size_t i = 0; i < m_pending.size(); ++i)
-            query->bindValue(int(i), m_pending[i]);
-        if (!query->exec())
-            fail(*query);
+        rowRunner().execute(*query, m_pending);
         const size_t first = m_keys.size();
         while (query->next())
             m_keys.push_back(query->value(0).toLongLong());
@@ -690,9 +690,7 @@ public:
 private:
     void prepare(QSqlQuery &query, int rows) const
     {
-        query.setForwardOnly(true);
-        if (!query.prepare(insertStatement(rows) + QStringLiteral(" RETURNING ") + m_key))
-            fail(query);
+        rowRunner().prepare(query, insertStatement(rows) + QStringLiteral(" RETURNING ") + m_key);
     }
 
     QSqlQuery m_full;

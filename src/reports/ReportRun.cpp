@@ -1,25 +1,12 @@
 #include "ReportRun.h"
 
+#include "BusyCursor.h"
 #include "DbError.h"
 #include "Prompter.h"
 #include "ReportDocument.h"
 #include "ReportError.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
-namespace {
-
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
-} // namespace
+#include <optional>
 
 namespace ReportRun {
 
