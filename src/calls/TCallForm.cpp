@@ -44,15 +44,14 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     : RecordEditorForm(ctx,
                        {"CallForm", tr("Call"), ctx.dm.CallsByOrgIDDataSource,
                         QStringLiteral("CallID"), QStringLiteral("Call User Fields"),
-                        &TKELDMainMDIForm::CallForm, &TKELDMainMDIForm::ActionsForm,
+                        "ValuesListCallUserADOQuery", &TKELDMainMDIForm::CallForm, &TKELDMainMDIForm::ActionsForm,
                         {QStringLiteral("ActionsAddNew"), QStringLiteral("ActionsZoomView"),
                          QStringLiteral("OrgsPeople1")}},
                        parent)
 {
     TDataModule1 &dm = ctx.dm;
     DataSource *call = dm.CallsByOrgIDDataSource;
-    ValuesListCallUserADOQuery = m_labelQuery;
-    ValuesListCallUserADOQuery->setObjectName(QStringLiteral("ValuesListCallUserADOQuery"));
+    ValuesListCallUserADOQuery = labelQuery();
     chooseResolution = [this] { return ChooseResolutionType(); };
 
     // ---- heading
@@ -178,9 +177,6 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     ActionsDBNavigator->setDataSource(dm.ActionsByCallIDDataSource);
     ActionsDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons | DBNavigator::Refresh);
     ActionsDBNavigator->setAccessibleName(tr("Actions navigator"));
-    ActionsDBNavigator->onError = [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    };
     ZoomActionsButton = new QToolButton(ActionsPage);
     ZoomActionsButton->setObjectName(QStringLiteral("ZoomActionsButton"));
     FormParts::bindCommand(ZoomActionsButton, main.action(QStringLiteral("ActionsZoomView")),
@@ -213,9 +209,6 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     connect(ActionsDBGridPlus, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && isNotesColumn(index.column()))
             runGuarded([this] { showActionNotes(); });
-    });
-    connect(ActionsDBGridPlus, &DBGrid::error, this, [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
     });
     auto *actionsBar = new QHBoxLayout;
     actionsBar->addWidget(ActionsDBNavigator);

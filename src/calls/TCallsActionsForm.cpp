@@ -2,10 +2,11 @@
 
 #include "BandedGrid.h"
 #include "BusyCursor.h"
+#include "ControlErrors.h"
+#include "Dataset.h"
+#include "DataSource.h"
 #include "DBNavigator.h"
 #include "DBText.h"
-#include "DataSource.h"
-#include "Dataset.h"
 #include "Prompter.h"
 #include "RecordPosition.h"
 #include "RecordPositionIndicator.h"
@@ -27,11 +28,6 @@ namespace {
 QString statusCondition(int statusClosedId)
 {
     return QStringLiteral(" StatusID <> ") + QString::number(statusClosedId);
-}
-
-void showError(const QString &message)
-{
-    Prompter::instance().message(message, Prompter::Kind::Error);
 }
 
 QLabel *title(const QString &text, QWidget *parent)
@@ -137,6 +133,7 @@ TCallsActionsForm::TCallsActionsForm(const CallsContext &ctx, QWidget *parent)
     createCallsPart(callsPart);
     createActionsPart(actionsPart);
     layout->addWidget(Splitter1, 1);
+    ControlErrors::showThroughPrompter(this);
 
     createKeys();
     resize(sizeHint());
@@ -192,7 +189,6 @@ void TCallsActionsForm::createOrgBar(QBoxLayout *into)
     OrgDBNavigator->setAccessibleName(tr("Organisations"));
     OrgDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons);
     OrgDBNavigator->setDataSource(m_ctx.dm.OrgDataSource);
-    OrgDBNavigator->onError = showError;
 
     RefreshAllButton = commandButton("RefreshAll", "RefreshAllButton");
 
@@ -253,7 +249,6 @@ void TCallsActionsForm::createCallsPart(QWidget *into)
     CallsDBNavigator->setAccessibleName(tr("Calls"));
     CallsDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons);
     CallsDBNavigator->setDataSource(m_ctx.dm.CallsByOrgIDDataSource);
-    CallsDBNavigator->onError = showError;
 
     CallsPositionLabel = positionLabel("CallsPositionLabel", m_ctx.dm.CallsByOrgIDDataSource,
                                        tr("Calls position"));
@@ -302,7 +297,6 @@ void TCallsActionsForm::createActionsPart(QWidget *into)
     ActionsDBNavigator->setAccessibleName(tr("Actions"));
     ActionsDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons);
     ActionsDBNavigator->setDataSource(m_ctx.dm.ActionsByCallIDDataSource);
-    ActionsDBNavigator->onError = showError;
 
     ActionsPositionLabel = positionLabel("ActionsPositionLabel", m_ctx.dm.ActionsByCallIDDataSource,
                                          tr("Actions position"));
@@ -348,7 +342,6 @@ void TCallsActionsForm::setUpGrid(BandedGrid *grid, DataSource *source,
     };
     grid->setUnboundText(
         [&urgency](int row, const BandColumn &) { return urgency.cellAt(row).text; });
-    connect(grid, &DBGrid::error, this, showError);
     auto notes = [this, grid](const QString &column) {
         if (column == QLatin1String("Notes"))
             runGuarded([this, grid] { showNotes(*grid); });

@@ -10,7 +10,6 @@
 #include "Dataset.h"
 #include "Field.h"
 #include "FormParts.h"
-#include "Prompter.h"
 #include "RunGuarded.h"
 #include "TDBGridPlus.h"
 
@@ -116,9 +115,6 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
     PeopleDBNavigator->setDataSource(PersonNameByOrgIDDataSource);
     PeopleDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons | DBNavigator::Refresh);
     PeopleDBNavigator->setAccessibleName(tr("People navigator"));
-    PeopleDBNavigator->onError = [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    };
     auto *peopleTitle = new QLabel(tr("People"), PeoplePage);
     QFont bold = peopleTitle->font();
     bold.setBold(true);
@@ -148,9 +144,6 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
     QPalette cream = PeopleDBGridPlus->palette();
     cream.setColor(QPalette::Base, ControlColors::kCream);
     PeopleDBGridPlus->setPalette(cream);
-    connect(PeopleDBGridPlus, &DBGrid::error, this, [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    });
     auto *people = new QVBoxLayout(PeoplePage);
     people->addLayout(peopleBar);
     people->addWidget(PeopleDBGridPlus, 1);

@@ -1,9 +1,10 @@
 #include "TValuesListForm.h"
 
-#include "DBNavigator.h"
-#include "DataSource.h"
+#include "ControlErrors.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
+#include "DataSource.h"
+#include "DBNavigator.h"
 #include "LoadedConstants.h"
 #include "Prompter.h"
 #include "RecordKeys.h"
@@ -84,11 +85,6 @@ void openIfClosed(Dataset &dataset)
         dataset.open();
 }
 
-void reportError(const QString &message)
-{
-    Prompter::instance().message(message, Prompter::Kind::Error);
-}
-
 } // namespace
 
 TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
@@ -146,7 +142,6 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
     CategoryDBNavigator->setObjectName(QStringLiteral("CategoryDBNavigator"));
     CategoryDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons);
     CategoryDBNavigator->setDataSource(ValueCategoryDataSource);
-    CategoryDBNavigator->onError = reportError;
 
     CategoryDBGrid = new TDBGridPlus(categoryPanel);
     CategoryDBGrid->setObjectName(QStringLiteral("CategoryDBGrid"));
@@ -159,7 +154,6 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
         GridColumn{kValueCategoryID, tr("ID"), 50, true, {}},
         GridColumn{kValueCategory, QString(), 127, true, {}},
     });
-    connect(CategoryDBGrid, &DBGrid::error, this, reportError);
 
     auto *categoryLayout = new QVBoxLayout(categoryPanel);
     categoryLayout->setContentsMargins(0, 0, 0, 0);
@@ -174,7 +168,6 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
     ValuesDBNavigator->confirmDelete = [](const QString &question) {
         return Prompter::instance().confirm(question);
     };
-    ValuesDBNavigator->onError = reportError;
 
     ValuesDBGrid = new TDBGridPlus(valuesPanel);
     ValuesDBGrid->setObjectName(QStringLiteral("ValuesDBGrid"));
@@ -188,7 +181,6 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
                    {QStringLiteral("False"), QStringLiteral("True")}},
         GridColumn{QStringLiteral("Sequence"), QString(), 57, false, {}},
     });
-    connect(ValuesDBGrid, &DBGrid::error, this, reportError);
 
     auto *valuesLayout = new QVBoxLayout(valuesPanel);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
@@ -206,6 +198,7 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Splitter1);
+    ControlErrors::showThroughPrompter(this);
 
     FormCreate();
 
