@@ -210,6 +210,8 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
         if (index.isValid() && isNotesColumn(index.column()))
             runGuarded([this] { showActionNotes(); });
     });
+    // Enter on a Notes cell as well (eventFilter).
+    ActionsDBGridPlus->installEventFilter(this);
     auto *actionsBar = new QHBoxLayout;
     actionsBar->addWidget(ActionsDBNavigator);
     actionsBar->addSpacing(12);

@@ -9,6 +9,7 @@
 #include "DBText.h"
 #include "Prompter.h"
 #include "RecordPosition.h"
+#include "RecordKeys.h"
 #include "RecordPositionIndicator.h"
 #include "RunGuarded.h"
 #include "TMemoPopupForm.h"
@@ -353,26 +354,15 @@ void TCallsActionsForm::setUpGrid(BandedGrid *grid, DataSource *source,
 
 void TCallsActionsForm::createKeys()
 {
-    auto key = [this](QList<QKeySequence> keys, std::function<void()> work) {
-        auto *action = new QAction(this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, [work] { runGuarded(work); });
-        addAction(action);
+    // Ctrl+F finds an organisation; Ctrl with the keys that carry "<" and ">" moves to the prior
+    // and next organisation, with Shift too to the first and last.
+    RecordKeys::Actions keys;
+    keys.find = [this] { runGuarded([this] { FindOrg(); }); };
+    keys.move = [this](DBNavigator::Button button) {
+        runGuarded([this, button] { OrgDBNavigator->doAction(button); });
     };
-    key({QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { FindOrg(); });
-    // Ctrl with the keys that carry "<" and ">": prior and next organisation; with Shift too,
-    // first and last.
-    auto move = [this](DBNavigator::Button button) {
-        return [this, button] { OrgDBNavigator->doAction(button); };
-    };
-    key({QKeySequence(Qt::CTRL | Qt::Key_Comma)}, move(DBNavigator::Prior));
-    key({QKeySequence(Qt::CTRL | Qt::Key_Period)}, move(DBNavigator::Next));
-    key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Comma)}, move(DBNavigator::First));
-    key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period)}, move(DBNavigator::Last));
+    RecordKeys::install(this, keys);
 }
-
-// ---- behaviour ------------------------------------------------------------------------------
 
 void TCallsActionsForm::FormCreate()
 {

@@ -132,8 +132,9 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
     connect(LiveCallsByUserDataSource, &DataSource::activeChanged, this,
             &TLiveCallsByUserForm::refreshTitle);
 
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    RecordKeys::install(this, [this](QObject *watched, QKeyEvent *key) {
+        return handleKey(watched, key);
+    });
     OwnerCombo->setFocus(Qt::OtherFocusReason);
 }
 
@@ -227,12 +228,4 @@ bool TLiveCallsByUserForm::handleKey(QObject *watched, QKeyEvent *key)
     if (LiveCallsByUserADOStoredProc->isActive())
         runGuarded([&] { DBNavigator1->doAction(*move); });
     return true;
-}
-
-bool TLiveCallsByUserForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        handleKey(watched, static_cast<QKeyEvent *>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }

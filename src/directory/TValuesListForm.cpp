@@ -202,8 +202,9 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
 
     FormCreate();
 
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    RecordKeys::install(this, [this](QObject *watched, QKeyEvent *key) {
+        return handleKey(watched, key);
+    });
     ValuesDBGrid->setFocus(Qt::OtherFocusReason);
 }
 
@@ -338,12 +339,4 @@ bool TValuesListForm::handleKey(QObject *watched, QKeyEvent *key)
         runGuarded([&] { navigator->doAction(button); });
     };
     return RecordKeys::handle(watched, key, actions);
-}
-
-bool TValuesListForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        handleKey(watched, static_cast<QKeyEvent *>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }

@@ -9,7 +9,6 @@
 #include "TKELDMainMDIForm.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -62,8 +61,11 @@ RecordForm::~RecordForm() = default;
 
 void RecordForm::finishConstruction(QWidget *firstFocus)
 {
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    RecordKeys::Actions keys;
+    keys.cancel = [this] { runGuarded([this] { CancelButtonClick(); }); };
+    keys.find = [this] { runGuarded([this] { FindButtonClick(); }); };
+    keys.move = [this](DBNavigator::Button button) { moveRecord(button); };
+    RecordKeys::install(this, keys);
     // A value a control's field refuses is reported where it was typed.
     ControlErrors::showThroughPrompter(this);
     refreshPosition();
@@ -140,27 +142,4 @@ void RecordForm::windowClosed()
     if (self == this)
         self.clear();
     windowReleased();
-}
-
-bool RecordForm::handleKey(QObject *watched, QKeyEvent *key)
-{
-    RecordKeys::Actions actions;
-    actions.cancel = [this] { runGuarded([this] { CancelButtonClick(); }); };
-    actions.find = [this] { runGuarded([this] { FindButtonClick(); }); };
-    actions.move = [this](DBNavigator::Button button) { moveRecord(button); };
-    return RecordKeys::handle(watched, key, actions);
-}
-
-void RecordForm::keyPressEvent(QKeyEvent *event)
-{
-    if (!handleKey(this, event))
-        QWidget::keyPressEvent(event);
-}
-
-bool RecordForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        handleKey(watched, static_cast<QKeyEvent *>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }

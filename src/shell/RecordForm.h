@@ -15,7 +15,6 @@ class DataSource;
 class Dataset;
 class Engine;
 class QCloseEvent;
-class QKeyEvent;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -96,12 +95,8 @@ protected:
     virtual void windowReleased() {}
 
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A record key or Esc, wherever it was typed in the window; true when it was handled.
-    bool handleKey(QObject *watched, QKeyEvent *key);
     void moveRecord(DBNavigator::Button button);
     void windowClosed();
 
