@@ -1,5 +1,6 @@
 #include "RecordEditorForm.h"
 
+#include "Clock.h"
 #include "ControlColors.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
@@ -9,42 +10,27 @@
 #include "Dataset.h"
 #include "EditorParts.h"
 #include "FieldControl.h"
-#include "Prompter.h"
-#include "RecordKeys.h"
-#include "RecordPositionIndicator.h"
 #include "RunGuarded.h"
 #include "TDBDateTimePanel.h"
-#include "UserFieldsPanel.h"
-#include "Clock.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_place(place), m_source(place.source)
+    : RecordForm(ctx.main, ctx.dm.CallsByOrgIDADOQuery->engine(),
+                 {place.objectName, place.caption, place.self, place.userFieldCategory,
+                  place.labelQueryName, tr("User Fields"), tr("&Cancel")},
+                 [&place](QWidget *) { return place.source; }, parent),
+      m_ctx(ctx),
+      m_otherEditor(place.otherEditor),
+      m_heldCommands(place.heldCommands)
 {
-    setObjectName(QLatin1String(place.objectName));
-    setWindowTitle(place.caption);
-    setAccessibleName(place.caption);
-
-    m_labelQuery = new Dataset(ctx.dm.CallsByOrgIDADOQuery->engine(), this);
-    m_labelQuery->setSql(FormParts::userFieldLabelSql(place.userFieldCategory));
-
     // ---- tool bar
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(m_source);
     DBNavigator1->setVisibleButtons(DBNavigator::kMoveButtons | DBNavigator::Refresh);
-    DBNavigator1->onError = [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    };
     // Dropping the new row from the navigator ends adding as "&Cancel" does: the fields stay
     // open only for a new row, never for an existing one.
     connect(DBNavigator1, &DBNavigator::clicked, this, [this](DBNavigator::Button which) {
@@ -54,7 +40,7 @@ RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, 
 
     IdentifierDBText = new DBText(this);
     IdentifierDBText->setObjectName(QStringLiteral("IdentifierDBText"));
-    IdentifierDBText->setDataSource(m_source);
+    IdentifierDBText->setDataSource(recordSource());
     IdentifierDBText->setDataField(place.identifierField);
     IdentifierDBText->setMinimumWidth(64);
     IdentifierDBText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -62,14 +48,7 @@ RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, 
     ControlColors::applyIdentifier(IdentifierDBText);
     FormParts::describeByValue(IdentifierDBText);
 
-    FindButton = FormParts::findToolButton(
-        this, [this] { runGuarded([this] { findRecord(); }); });
-
-    RecordPositionLabel = new RecordPositionIndicator(m_source, this);
     RecordPositionLabel->setMinimumWidth(56);
-
-    CloseToolButton =
-        FormParts::closeToolButton(this, [this] { runGuarded([this] { close(); }); });
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(DBNavigator1);
@@ -79,45 +58,17 @@ RecordEditorForm::RecordEditorForm(const CallsContext &ctx, const Place &place, 
     bar->addStretch(1);
     bar->addWidget(CloseToolButton);
 
-    // ---- pages: the derived window puts its details page first
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-
-    UserFieldsPage = new UserFieldsPanel(m_source, PageControl1);
-    UserFieldLabels = UserFieldsPage->labels();
-    UserFieldEdits = UserFieldsPage->edits();
-    PageControl1->addTab(UserFieldsPage, tr("User Fields"));
-
-    CancelButton = FormParts::pushButton(this, tr("&Cancel"), "CancelButton", [this] {
-        runGuarded([this] { CancelButtonClick(); });
-    });
-    DoneButton = FormParts::pushButton(this, tr("&Done"), "DoneButton", [this] {
-        runGuarded([this] { DoneButtonClick(); });
-    });
-    // An archive is read-only: nothing to save.
-    DoneButton->setVisible(!ctx.archive());
-
-    m_mainLayout = new QVBoxLayout(this);
-    m_mainLayout->addLayout(bar);
-    m_mainLayout->addWidget(PageControl1, 1);
+    // The derived window puts its heading under the tool bar and its details page first.
+    mainLayout()->addLayout(bar);
+    mainLayout()->addWidget(PageControl1, 1);
 }
 
 RecordEditorForm::~RecordEditorForm() = default;
 
 void RecordEditorForm::finishConstruction()
 {
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
-    dataset().listen(&Dataset::afterScroll, this, [this](Dataset &) { refreshPosition(); });
-    LoadUserFieldLabels();
-    refreshPosition();
-    if (m_notes)
-        m_notes->setFocus(Qt::OtherFocusReason);
-}
-
-Dataset &RecordEditorForm::dataset() const
-{
-    return *m_source->dataset();
+    record().listen(&Dataset::afterScroll, this, [this](Dataset &) { refreshPosition(); });
+    RecordForm::finishConstruction(m_notes);
 }
 
 QBoxLayout *RecordEditorForm::makeButtonRow(QPushButton *closeRecordButton)
@@ -134,12 +85,12 @@ FormParts::ChooserRow RecordEditorForm::addOwnerRow(QGridLayout *grid, int row, 
 {
     return EditorParts::addZoomChooserRow(
         grid, row, 0, parent,
-        FormParts::ChooserBinding{tr("Owner:"), m_source, QStringLiteral("OwnerID"),
+        FormParts::ChooserBinding{tr("Owner:"), recordSource(), QStringLiteral("OwnerID"),
                                     m_ctx.dm.OwnerDataSource, QStringLiteral("PersonID"),
                                     QStringLiteral("Name"), tr("Show the owner in People")},
         QStringLiteral("Owner"), [this] {
             EditorParts::zoomToPerson(m_ctx.main,
-                                      EditorParts::currentKey(dataset(), QStringLiteral("OwnerID")));
+                                      EditorParts::currentKey(record(), QStringLiteral("OwnerID")));
         });
 }
 
@@ -188,19 +139,9 @@ QDateTime RecordEditorForm::stampInputTime()
     return input;
 }
 
-void RecordEditorForm::LoadUserFieldLabels()
-{
-    UserFieldsPage->loadCaptions(*m_labelQuery);
-}
-
-void RecordEditorForm::reloadUserFieldLabels()
-{
-    UserFieldsPage->reloadCaptions(*m_labelQuery);
-}
-
 void RecordEditorForm::refreshPosition()
 {
-    RecordPositionLabel->refresh();
+    RecordForm::refreshPosition();
     if (!m_adding)
         showEditsFromTheirStart();
 }
@@ -214,72 +155,12 @@ void RecordEditorForm::showEditsFromTheirStart()
             edit->setCursorPosition(0);
 }
 
-void RecordEditorForm::CancelButtonClick()
+void RecordEditorForm::windowReleased()
 {
-    if (dataset().isEditing())
-        dataset().cancel();
-    close();
-}
-
-void RecordEditorForm::findRecord()
-{
-    // Moving to another row would save or drop a row being entered.
-    if (dataset().isEditing())
-        return;
-    if (m_ctx.main.findInDataSource)
-        m_ctx.main.findInDataSource(this, *m_source);
-}
-
-void RecordEditorForm::closeEvent(QCloseEvent *event)
-{
-    runGuarded([this] {
-        if (dataset().isEditing())
-            dataset().cancel();
-    });
-    event->accept();
-    windowClosed();
-}
-
-void RecordEditorForm::windowClosed()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
     TKELDMainMDIForm &main = m_ctx.main;
-    // The references say which windows are open, so this one goes now rather than when the
-    // closed window is finally deleted.
-    if (main.*m_place.self == this)
-        (main.*m_place.self).clear();
-    if (!(main.*m_place.otherEditor) && main.CallsActionsForm)
+    if (!(main.*m_otherEditor) && main.CallsActionsForm)
         main.CallsActionsForm->setEnabled(true);
-    for (const QString &name : std::as_const(m_place.heldCommands))
+    for (const QString &name : std::as_const(m_heldCommands))
         if (QAction *command = main.action(name))
             main.releaseDisabled(command, this);
-}
-
-bool RecordEditorForm::handleKey(QObject *watched, QKeyEvent *key)
-{
-    RecordKeys::Actions actions;
-    actions.cancel = [this] { runGuarded([this] { CancelButtonClick(); }); };
-    actions.find = [this] { runGuarded([this] { findRecord(); }); };
-    actions.move = [this](DBNavigator::Button button) {
-        // A row being entered stays where it is: moving would save or drop it.
-        if (m_source->dataset() && m_source->dataset()->isActive() && !dataset().isEditing())
-            runGuarded([&] { DBNavigator1->doAction(button); });
-    };
-    return RecordKeys::handle(watched, key, actions);
-}
-
-void RecordEditorForm::keyPressEvent(QKeyEvent *event)
-{
-    if (!handleKey(this, event))
-        QWidget::keyPressEvent(event);
-}
-
-bool RecordEditorForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        handleKey(watched, static_cast<QKeyEvent *>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }

@@ -37,14 +37,13 @@ TActionsForm::TActionsForm(const CallsContext &ctx, QWidget *parent)
     : RecordEditorForm(ctx,
                        {"ActionsForm", tr("Action"), ctx.dm.ActionsByCallIDDataSource,
                         QStringLiteral("ActionID"), CallsStatements::actionUserFieldCategory(),
-                        &TKELDMainMDIForm::ActionsForm, &TKELDMainMDIForm::CallForm,
+                        "ValuesListActionUserADOQuery", &TKELDMainMDIForm::ActionsForm, &TKELDMainMDIForm::CallForm,
                         {QStringLiteral("CallsAddNew")}},
                        parent)
 {
     TDataModule1 &dm = ctx.dm;
     DataSource *action = dm.ActionsByCallIDDataSource;
-    ValuesListActionUserADOQuery = m_labelQuery;
-    ValuesListActionUserADOQuery->setObjectName(QStringLiteral("ValuesListActionUserADOQuery"));
+    ValuesListActionUserADOQuery = labelQuery();
 
     // ---- heading
     ActionIDDBText = new DBText(this);

@@ -46,15 +46,14 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     : RecordEditorForm(ctx,
                        {"CallForm", tr("Call"), ctx.dm.CallsByOrgIDDataSource,
                         QStringLiteral("CallID"), CallsStatements::callUserFieldCategory(),
-                        &TKELDMainMDIForm::CallForm, &TKELDMainMDIForm::ActionsForm,
+                        "ValuesListCallUserADOQuery", &TKELDMainMDIForm::CallForm, &TKELDMainMDIForm::ActionsForm,
                         {QStringLiteral("ActionsAddNew"), QStringLiteral("ActionsZoomView"),
                          QStringLiteral("OrgsPeople1")}},
                        parent)
 {
     TDataModule1 &dm = ctx.dm;
     DataSource *call = dm.CallsByOrgIDDataSource;
-    ValuesListCallUserADOQuery = m_labelQuery;
-    ValuesListCallUserADOQuery->setObjectName(QStringLiteral("ValuesListCallUserADOQuery"));
+    ValuesListCallUserADOQuery = labelQuery();
     chooseResolution = [this] { return ChooseResolutionType(); };
 
     // ---- heading
@@ -180,9 +179,6 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
     ActionsDBNavigator->setDataSource(dm.ActionsByCallIDDataSource);
     ActionsDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons | DBNavigator::Refresh);
     ActionsDBNavigator->setAccessibleName(tr("Actions navigator"));
-    ActionsDBNavigator->onError = [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    };
     ZoomActionsButton = new QToolButton(ActionsPage);
     ZoomActionsButton->setObjectName(QStringLiteral("ZoomActionsButton"));
     FormParts::bindCommand(ZoomActionsButton, main.action(QStringLiteral("ActionsZoomView")),
@@ -216,9 +212,8 @@ TCallForm::TCallForm(const CallsContext &ctx, QWidget *parent)
         if (index.isValid() && isNotesColumn(index.column()))
             runGuarded([this] { showActionNotes(); });
     });
-    connect(ActionsDBGridPlus, &DBGrid::error, this, [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    });
+    // Enter on a Notes cell as well (eventFilter).
+    ActionsDBGridPlus->installEventFilter(this);
     auto *actionsBar = new QHBoxLayout;
     actionsBar->addWidget(ActionsDBNavigator);
     actionsBar->addSpacing(12);

@@ -3,12 +3,14 @@
 #include "BandedGrid.h"
 #include "BusyCursor.h"
 #include "CallsStatements.h"
+#include "ControlErrors.h"
+#include "Dataset.h"
+#include "DataSource.h"
 #include "DBNavigator.h"
 #include "DBText.h"
-#include "DataSource.h"
-#include "Dataset.h"
 #include "Prompter.h"
 #include "RecordPosition.h"
+#include "RecordKeys.h"
 #include "RecordPositionIndicator.h"
 #include "RunGuarded.h"
 #include "TMemoPopupForm.h"
@@ -24,11 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void showError(const QString &message)
-{
-    Prompter::instance().message(message, Prompter::Kind::Error);
-}
 
 QLabel *title(const QString &text, QWidget *parent)
 {
@@ -111,6 +108,7 @@ TCallsActionsForm::TCallsActionsForm(const CallsContext &ctx, QWidget *parent)
     createCallsPart(callsPart);
     createActionsPart(actionsPart);
     layout->addWidget(Splitter1, 1);
+    ControlErrors::showThroughPrompter(this);
 
     createKeys();
     resize(sizeHint());
@@ -166,7 +164,6 @@ void TCallsActionsForm::createOrgBar(QBoxLayout *into)
     OrgDBNavigator->setAccessibleName(tr("Organisations"));
     OrgDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons);
     OrgDBNavigator->setDataSource(m_ctx.dm.OrgDataSource);
-    OrgDBNavigator->onError = showError;
 
     RefreshAllButton = commandButton("RefreshAll", "RefreshAllButton");
 
@@ -227,7 +224,6 @@ void TCallsActionsForm::createCallsPart(QWidget *into)
     CallsDBNavigator->setAccessibleName(tr("Calls"));
     CallsDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons);
     CallsDBNavigator->setDataSource(m_ctx.dm.CallsByOrgIDDataSource);
-    CallsDBNavigator->onError = showError;
 
     CallsPositionLabel = positionLabel("CallsPositionLabel", m_ctx.dm.CallsByOrgIDDataSource,
                                        tr("Calls position"));
@@ -276,7 +272,6 @@ void TCallsActionsForm::createActionsPart(QWidget *into)
     ActionsDBNavigator->setAccessibleName(tr("Actions"));
     ActionsDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons);
     ActionsDBNavigator->setDataSource(m_ctx.dm.ActionsByCallIDDataSource);
-    ActionsDBNavigator->onError = showError;
 
     ActionsPositionLabel = positionLabel("ActionsPositionLabel", m_ctx.dm.ActionsByCallIDDataSource,
                                          tr("Actions position"));
@@ -322,7 +317,6 @@ void TCallsActionsForm::setUpGrid(BandedGrid *grid, DataSource *source,
     };
     grid->setUnboundText(
         [&urgency](int row, const BandColumn &) { return urgency.cellAt(row).text; });
-    connect(grid, &DBGrid::error, this, showError);
     auto notes = [this, grid](const QString &column) {
         if (column == QLatin1String("Notes"))
             runGuarded([this, grid] { showNotes(*grid); });
@@ -334,26 +328,15 @@ void TCallsActionsForm::setUpGrid(BandedGrid *grid, DataSource *source,
 
 void TCallsActionsForm::createKeys()
 {
-    auto key = [this](QList<QKeySequence> keys, std::function<void()> work) {
-        auto *action = new QAction(this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, [work] { runGuarded(work); });
-        addAction(action);
+    // Ctrl+F finds an organisation; Ctrl with the keys that carry "<" and ">" moves to the prior
+    // and next organisation, with Shift too to the first and last.
+    RecordKeys::Actions keys;
+    keys.find = [this] { runGuarded([this] { FindOrg(); }); };
+    keys.move = [this](DBNavigator::Button button) {
+        runGuarded([this, button] { OrgDBNavigator->doAction(button); });
     };
-    key({QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { FindOrg(); });
-    // Ctrl with the keys that carry "<" and ">": prior and next organisation; with Shift too,
-    // first and last.
-    auto move = [this](DBNavigator::Button button) {
-        return [this, button] { OrgDBNavigator->doAction(button); };
-    };
-    key({QKeySequence(Qt::CTRL | Qt::Key_Comma)}, move(DBNavigator::Prior));
-    key({QKeySequence(Qt::CTRL | Qt::Key_Period)}, move(DBNavigator::Next));
-    key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Comma)}, move(DBNavigator::First));
-    key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period)}, move(DBNavigator::Last));
+    RecordKeys::install(this, keys);
 }
-
-// ---- behaviour ------------------------------------------------------------------------------
 
 void TCallsActionsForm::FormCreate()
 {

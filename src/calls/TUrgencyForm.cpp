@@ -1,14 +1,15 @@
 #include "TUrgencyForm.h"
 
-#include "DBNavigator.h"
-#include "DataSource.h"
+#include "ControlColors.h"
+#include "ControlErrors.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
-#include "ControlColors.h"
+#include "DataSource.h"
+#include "DBNavigator.h"
 #include "Prompter.h"
 #include "RunGuarded.h"
-#include "TDBGridPlus.h"
 #include "TDataModule1.h"
+#include "TDBGridPlus.h"
 #include "TKELDMainMDIForm.h"
 
 #include <QApplication>
@@ -68,9 +69,6 @@ TUrgencyForm::TUrgencyForm(TDataModule1 &dm, bool archive, QWidget *parent)
     DBNavigator1->confirmDelete = [](const QString &question) {
         return Prompter::instance().confirm(question);
     };
-    DBNavigator1->onError = [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    };
 
     CloseButton = new QPushButton(tr("Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -106,9 +104,6 @@ TUrgencyForm::TUrgencyForm(TDataModule1 &dm, bool archive, QWidget *parent)
     connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         runGuarded([&] { DBGrid1CellClick(index); });
     });
-    connect(DBGrid1, &DBGrid::error, this, [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    });
     DBGrid1->installEventFilter(this);
 
     auto *bar = new QHBoxLayout;
@@ -119,6 +114,7 @@ TUrgencyForm::TUrgencyForm(TDataModule1 &dm, bool archive, QWidget *parent)
     layout->addLayout(bar);
     layout->addWidget(DBGrid1);
     setMinimumSize(440, 260);
+    ControlErrors::showThroughPrompter(this);
 
     FormCreate(archive);
     resize(minimumSize());

@@ -44,5 +44,5 @@ void DBCheck::nextCheckState()
     });
     showField();
     if (refusal)
-        emit writeFailed(*refusal);
+        emit error(*refusal);
 }

@@ -15,7 +15,9 @@ public:
     explicit DBCheck(const QString &text, QWidget *parent = nullptr);
 
 signals:
-    void writeFailed(const QString &message);
+    // The data layer refused what the control wrote: its message. Every data control reports
+    // its failures on a signal of this name and signature.
+    void error(const QString &message);
 
 protected:
     void nextCheckState() override;

@@ -18,7 +18,7 @@ DBEdit::DBEdit(QWidget *parent)
     : QLineEdit(parent),
       FieldControl(this),
       m_text(m_link, {[this] { return text(); }, [this] { showField(); },
-                      [this](const QString &message) { emit writeFailed(message); }})
+                      [this](const QString &message) { emit error(message); }})
 {
     // Before a post: a refused text throws on to whoever posts.
     connect(&m_link, &FieldDataLink::updateData, this,

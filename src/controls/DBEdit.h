@@ -14,7 +14,7 @@
 //
 // A text the field refuses is dropped and the field keeps its value. Called from a post, the
 // field's DbError goes on to the caller; from the keyboard or a focus change, the control keeps
-// the focus and reports the message through writeFailed().
+// the focus and reports the message through error().
 class DBEdit : public QLineEdit, public FieldControl
 {
     Q_OBJECT
@@ -30,7 +30,9 @@ public:
     void revert() { m_text.revert(); }
 
 signals:
-    void writeFailed(const QString &message);
+    // The data layer refused what the control wrote: its message. Every data control reports
+    // its failures on a signal of this name and signature.
+    void error(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -120,7 +120,7 @@ void DBLookupCombo::choose(int index)
     });
     showField();
     if (refusal)
-        emit writeFailed(*refusal);
+        emit error(*refusal);
 }
 
 void DBLookupCombo::keyPressEvent(QKeyEvent *event)

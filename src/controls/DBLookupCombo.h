@@ -34,7 +34,9 @@ public:
     void reloadList();
 
 signals:
-    void writeFailed(const QString &message);
+    // The data layer refused what the control wrote: its message. Every data control reports
+    // its failures on a signal of this name and signature.
+    void error(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

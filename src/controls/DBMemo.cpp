@@ -24,7 +24,7 @@ DBMemo::DBMemo(QWidget *parent)
     : QPlainTextEdit(parent),
       FieldControl(this),
       m_text(m_link, {[this] { return toPlainText(); }, [this] { showField(); },
-                      [this](const QString &message) { emit writeFailed(message); }})
+                      [this](const QString &message) { emit error(message); }})
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

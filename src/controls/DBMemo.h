@@ -24,7 +24,9 @@ public:
     void revert() { m_text.revert(); }
 
 signals:
-    void writeFailed(const QString &message);
+    // The data layer refused what the control wrote: its message. Every data control reports
+    // its failures on a signal of this name and signature.
+    void error(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

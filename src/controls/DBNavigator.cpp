@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -251,8 +252,8 @@ void DBNavigator::press(Button which)
 
 void DBNavigator::report(const QString &message)
 {
-    if (onError)
-        onError(message);
+    if (isSignalConnected(QMetaMethod::fromSignal(&DBNavigator::error)))
+        emit error(message);
     else
         qWarning().noquote() << message;
 }

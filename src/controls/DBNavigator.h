@@ -53,11 +53,10 @@ public:
 
     // Asked before a delete with the question; false keeps the row. Unset: no question.
     std::function<bool(const QString &question)> confirmDelete;
-    // Receives the message of an engine error raised by a pressed button. Unset: a warning in
-    // the log.
-    std::function<void(const QString &message)> onError;
-
 signals:
+    // A pressed button raised an engine error: its message. With nothing connected, a warning in
+    // the log.
+    void error(const QString &message);
     // A pressed button has done its work.
     void clicked(DBNavigator::Button which);
 

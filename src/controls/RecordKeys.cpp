@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace RecordKeys {
 namespace {
@@ -13,6 +14,28 @@ Qt::KeyboardModifiers modifiersOf(const QKeyEvent *key)
 {
     return key->modifiers() & ~Qt::KeypadModifier;
 }
+
+// Watches the key presses of a window and its widgets for the window's handler.
+class KeyFilter : public QObject
+{
+public:
+    KeyFilter(QWidget *window, Handler handler) : QObject(window), m_handler(std::move(handler))
+    {
+        window->installEventFilter(this);
+        for (QWidget *w : window->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+               m_handler(watched, static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    Handler m_handler;
+};
 
 } // namespace
 
@@ -65,6 +88,18 @@ bool handle(QObject *watched, const QKeyEvent *key, const Actions &actions)
         return false;
     actions.move(*button);
     return true;
+}
+
+void install(QWidget *window, Handler handler)
+{
+    new KeyFilter(window, std::move(handler));
+}
+
+void install(QWidget *window, const Actions &actions)
+{
+    install(window, [actions](QObject *watched, QKeyEvent *key) {
+        return handle(watched, key, actions);
+    });
 }
 
 } // namespace RecordKeys

@@ -7,6 +7,7 @@
 
 class QKeyEvent;
 class QObject;
+class QWidget;
 
 // The record keys of the windows over one record at a time: Ctrl+< and Ctrl+> (the comma and
 // full-stop keys) step back and on; with Shift they go to the first and the last record.
@@ -38,5 +39,16 @@ struct Actions
 // Runs the action that a key pressed in watched (the window or one of its widgets) stands for;
 // true when there was one, whether or not it could do anything.
 bool handle(QObject *watched, const QKeyEvent *key, const Actions &actions);
+
+// What a window does with a key pressed in watched (the window or one of its widgets); true when
+// it took the key, which then goes no further.
+using Handler = std::function<bool(QObject *watched, QKeyEvent *key)>;
+
+// Gives every key pressed in the window, or in any widget it holds by now, to the handler
+// before the widget sees it. The window owns what this installs; install once its widgets are
+// there.
+void install(QWidget *window, Handler handler);
+// The same for the window's actions.
+void install(QWidget *window, const Actions &actions);
 
 } // namespace RecordKeys

@@ -169,7 +169,7 @@ void TDBDateTimePanel::dataChange()
         f->setValue(m_dateTime);
     } catch (const DbError &e) {
         m_proposing = false;
-        emit writeFailed(e.message());
+        emit error(e.message());
         return;
     }
     m_proposing = false;
@@ -217,7 +217,7 @@ void TDBDateTimePanel::write()
             failure = e.message();
         }
     }
-    emit writeFailed(failure);
+    emit error(failure);
     // The panel goes on following the record: show what the field holds.
     dataChange();
 }

@@ -56,7 +56,7 @@ public:
 signals:
     // Writing the field failed (read-only panel or dataset, closed dataset, refused value); the
     // data layer's message.
-    void writeFailed(const QString &message);
+    void error(const QString &message);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

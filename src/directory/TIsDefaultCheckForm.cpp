@@ -1,9 +1,9 @@
 #include "TIsDefaultCheckForm.h"
 
-#include "DataSource.h"
+#include "ControlErrors.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
-#include "Prompter.h"
+#include "DataSource.h"
 #include "RunGuarded.h"
 #include "TDBGridPlus.h"
 
@@ -39,9 +39,6 @@ TIsDefaultCheckForm::TIsDefaultCheckForm(DataSource *source, QWidget *parent)
         GridColumn{QStringLiteral("IsDefault"), QString(), 60, false,
                    {QStringLiteral("False"), QStringLiteral("True")}},
     });
-    connect(DBGrid1, &DBGrid::error, this, [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    });
     Label1->setBuddy(DBGrid1);
 
     OKButton = new QPushButton(tr("OK"), this);
@@ -58,6 +55,7 @@ TIsDefaultCheckForm::TIsDefaultCheckForm(DataSource *source, QWidget *parent)
     layout->addWidget(Label1);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
+    ControlErrors::showThroughPrompter(this);
 
     // Room for the three columns and a handful of rows; the dialog cannot be resized.
     resize(400, 240);

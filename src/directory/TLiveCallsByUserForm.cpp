@@ -1,11 +1,11 @@
 #include "TLiveCallsByUserForm.h"
 
-#include "DBNavigator.h"
-#include "DataSource.h"
+#include "ControlErrors.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
+#include "DataSource.h"
+#include "DBNavigator.h"
 #include "FormParts.h"
-#include "Prompter.h"
 #include "RecordKeys.h"
 #include "RunGuarded.h"
 #include "TDBGridPlus.h"
@@ -61,9 +61,6 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setVisibleButtons(DBNavigator::kMoveButtons | DBNavigator::Refresh);
     DBNavigator1->setDataSource(LiveCallsByUserDataSource);
-    DBNavigator1->onError = [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    };
 
     TitleLabel = new QLabel(tr("Pending Calls"), this);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
@@ -102,9 +99,6 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
         GridColumn{QStringLiteral("Method"), QString(), 70, true, {}},
         GridColumn{QStringLiteral("Type"), QString(), 70, true, {}},
     });
-    connect(DBGrid1, &DBGrid::error, this, [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded([this] { locateCall(); }); });
 
@@ -131,6 +125,7 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
     layout->addLayout(bar);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(strip);
+    ControlErrors::showThroughPrompter(this);
 
     // The title follows the owner of the current row, also when a result comes back empty.
     for (auto signal : {&DataSource::recordChanged, &DataSource::dataSetChanged})
@@ -138,8 +133,9 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
     connect(LiveCallsByUserDataSource, &DataSource::activeChanged, this,
             &TLiveCallsByUserForm::refreshTitle);
 
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    RecordKeys::install(this, [this](QObject *watched, QKeyEvent *key) {
+        return handleKey(watched, key);
+    });
     OwnerCombo->setFocus(Qt::OtherFocusReason);
 }
 
@@ -233,12 +229,4 @@ bool TLiveCallsByUserForm::handleKey(QObject *watched, QKeyEvent *key)
     if (LiveCallsByUserADOStoredProc->isActive())
         runGuarded([&] { DBNavigator1->doAction(*move); });
     return true;
-}
-
-bool TLiveCallsByUserForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        handleKey(watched, static_cast<QKeyEvent *>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }

@@ -11,7 +11,6 @@
 #include "DirectoryStatements.h"
 #include "Field.h"
 #include "FormParts.h"
-#include "Prompter.h"
 #include "RunGuarded.h"
 #include "TDBGridPlus.h"
 
@@ -105,9 +104,6 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
     PeopleDBNavigator->setDataSource(PersonNameByOrgIDDataSource);
     PeopleDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons | DBNavigator::Refresh);
     PeopleDBNavigator->setAccessibleName(tr("People navigator"));
-    PeopleDBNavigator->onError = [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    };
     auto *peopleTitle = new QLabel(tr("People"), PeoplePage);
     QFont bold = peopleTitle->font();
     bold.setBold(true);
@@ -137,9 +133,6 @@ TOrgForm::TOrgForm(const DirectoryContext &ctx, QWidget *parent)
     QPalette cream = PeopleDBGridPlus->palette();
     cream.setColor(QPalette::Base, ControlColors::kCream);
     PeopleDBGridPlus->setPalette(cream);
-    connect(PeopleDBGridPlus, &DBGrid::error, this, [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    });
     auto *people = new QVBoxLayout(PeoplePage);
     people->addLayout(peopleBar);
     people->addWidget(PeopleDBGridPlus, 1);

@@ -1,9 +1,10 @@
 #include "TValuesListForm.h"
 
-#include "DBNavigator.h"
-#include "DataSource.h"
+#include "ControlErrors.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
+#include "DataSource.h"
+#include "DBNavigator.h"
 #include "DirectoryStatements.h"
 #include "LoadedConstants.h"
 #include "Prompter.h"
@@ -80,11 +81,6 @@ void openIfClosed(Dataset &dataset)
         dataset.open();
 }
 
-void reportError(const QString &message)
-{
-    Prompter::instance().message(message, Prompter::Kind::Error);
-}
-
 } // namespace
 
 TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
@@ -142,7 +138,6 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
     CategoryDBNavigator->setObjectName(QStringLiteral("CategoryDBNavigator"));
     CategoryDBNavigator->setVisibleButtons(DBNavigator::kMoveButtons);
     CategoryDBNavigator->setDataSource(ValueCategoryDataSource);
-    CategoryDBNavigator->onError = reportError;
 
     CategoryDBGrid = new TDBGridPlus(categoryPanel);
     CategoryDBGrid->setObjectName(QStringLiteral("CategoryDBGrid"));
@@ -155,7 +150,6 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
         GridColumn{kValueCategoryID, tr("ID"), 50, true, {}},
         GridColumn{kValueCategory, QString(), 127, true, {}},
     });
-    connect(CategoryDBGrid, &DBGrid::error, this, reportError);
 
     auto *categoryLayout = new QVBoxLayout(categoryPanel);
     categoryLayout->setContentsMargins(0, 0, 0, 0);
@@ -170,7 +164,6 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
     ValuesDBNavigator->confirmDelete = [](const QString &question) {
         return Prompter::instance().confirm(question);
     };
-    ValuesDBNavigator->onError = reportError;
 
     ValuesDBGrid = new TDBGridPlus(valuesPanel);
     ValuesDBGrid->setObjectName(QStringLiteral("ValuesDBGrid"));
@@ -184,7 +177,6 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
                    {QStringLiteral("False"), QStringLiteral("True")}},
         GridColumn{QStringLiteral("Sequence"), QString(), 57, false, {}},
     });
-    connect(ValuesDBGrid, &DBGrid::error, this, reportError);
 
     auto *valuesLayout = new QVBoxLayout(valuesPanel);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
@@ -202,11 +194,13 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Splitter1);
+    ControlErrors::showThroughPrompter(this);
 
     FormCreate();
 
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    RecordKeys::install(this, [this](QObject *watched, QKeyEvent *key) {
+        return handleKey(watched, key);
+    });
     ValuesDBGrid->setFocus(Qt::OtherFocusReason);
 }
 
@@ -339,12 +333,4 @@ bool TValuesListForm::handleKey(QObject *watched, QKeyEvent *key)
         runGuarded([&] { navigator->doAction(button); });
     };
     return RecordKeys::handle(watched, key, actions);
-}
-
-bool TValuesListForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        handleKey(watched, static_cast<QKeyEvent *>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }

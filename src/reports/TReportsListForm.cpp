@@ -1,11 +1,11 @@
 #include "TReportsListForm.h"
 
-#include "DBGrid.h"
-#include "DataSource.h"
+#include "ControlErrors.h"
 #include "Dataset.h"
-#include "Prompter.h"
-#include "ReportPreviewDialog.h"
+#include "DataSource.h"
+#include "DBGrid.h"
 #include "ReportIcons.h"
+#include "ReportPreviewDialog.h"
 #include "ReportPrintJob.h"
 #include "ReportPrompts.h"
 #include "RunGuarded.h"
@@ -95,9 +95,6 @@ TReportsListForm::TReportsListForm(Engine &engine, ReportDocumentFactory createD
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded([this] { RunReport(true); }); });
-    connect(DBGrid1, &DBGrid::error, this, [](const QString &message) {
-        Prompter::instance().message(message, Prompter::Kind::Error);
-    });
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -108,6 +105,7 @@ TReportsListForm::TReportsListForm(Engine &engine, ReportDocumentFactory createD
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
     layout->addWidget(DBGrid1);
+    ControlErrors::showThroughPrompter(this);
     resize(380, 330);   // every report of the list without scrolling
 
     Services.createDocument = std::move(createDocument);

@@ -252,6 +252,9 @@ TEST_F(Browser, KeysMoveTheOrganisationAndCtrlFUnticksAllOrgsBeforeFinding)
         {Qt::ControlModifier, Qt::Key_Comma, "1/2 1/2 1/1"},
         {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Period, "2/2 1/1 None"},
         {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Comma, "1/2 1/2 1/1"},
+        // Layouts that report the shifted keys as "<" and ">" themselves.
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Greater, "2/2 1/1 None"},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Less, "1/2 1/2 1/1"},
     };
     for (const Case &c : cases) {
         QTest::keyClick(focus, c.key, c.mods);

@@ -76,7 +76,7 @@ TEST_F(DateTimePanel, NewRecordTakesNowPlusOffsetBeforeTheUserTouchesIt)
 
 TEST_F(DateTimePanel, BrowsingAnEmptyFieldShowsTheProposalOnly)
 {
-    QSignalSpy failures(&panel, &TDBDateTimePanel::writeFailed);
+    QSignalSpy failures(&panel, &TDBDateTimePanel::error);
     ds->first();
     EXPECT_EQ(shown(), kNow.addDays(1));
     EXPECT_EQ(failures.count(), 0) << "no attempt to write while browsing";
@@ -146,7 +146,7 @@ TEST_F(DateTimePanel, RefusedWriteReportsTheMessageAndKeepsFollowingTheRecord)
         ds->setReadOnly(false);
         ds->setRecNo(2);
         c.arrange();
-        QSignalSpy failures(&panel, &TDBDateTimePanel::writeFailed);
+        QSignalSpy failures(&panel, &TDBDateTimePanel::error);
 
         panel.datePicker()->setDate(QDate(2027, 1, 1));
         ASSERT_EQ(failures.count(), 1) << c.what;

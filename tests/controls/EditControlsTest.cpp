@@ -199,8 +199,8 @@ TEST_F(EditControls, RefusedTextIsDroppedAndTheFieldKeepsItsValue)
         const QVariant before = ds->field(memo == c.control ? "OrgReference" : "OrgTypeID").value();
         c.control->setFocus();
         replaceText(c.control, c.text);
-        QSignalSpy memoFailed(memo, &DBMemo::writeFailed);
-        QSignalSpy typeFailed(type, &DBEdit::writeFailed);
+        QSignalSpy memoFailed(memo, &DBMemo::error);
+        QSignalSpy typeFailed(type, &DBEdit::error);
 
         QString message;
         try {
@@ -496,7 +496,7 @@ protected:
         nav = new DBNavigator(window.get());
         layout->addWidget(nav);
         nav->setDataSource(source.get());
-        nav->onError = [this](const QString &m) { errors << m; };
+        QObject::connect(nav, &DBNavigator::error, [this](const QString &m) { errors << m; });
     }
 
     Nav::Buttons enabledButtons() const
@@ -665,7 +665,7 @@ TEST_F(EditNavigator, ShowsTheHourglassWhileActingAndReportsEngineErrors)
     EXPECT_EQ(during, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // A post the engine refuses (no such organisation type): the message reaches onError, the
+    // A post the engine refuses (no such organisation type): the navigator reports the message, the
     // cursor comes back and the row stays in its edit.
     ds->edit();
     ds->field("OrgTypeID").setValue(99999);
@@ -688,7 +688,7 @@ TEST_F(EditNavigator, PostWritesWhatIsBeingTyped)
     EXPECT_EQ(QApplication::focusWidget(), edit) << "the button leaves the focus in the edit";
     EXPECT_EQ(stored("OrganizationName").toString(), "Acme Group");
 
-    // A typed text the field refuses stops the post and comes to onError.
+    // A typed text the field refuses stops the post and the navigator reports it.
     auto *reference = add<DBMemo>("OrgReference");
     reference->setFocus();
     replaceText(reference, QString(30, u'r'));

@@ -387,3 +387,18 @@ TEST_F(OrgWindow, RecordKeysWorkFromTheFocusedControl)
         EXPECT_EQ(f.source, "OrgDataSource");
     }
 }
+
+// The keyboard goes through the window in reading order: "Reference:" right after the tool bar,
+// the notes right after the fifth user field.
+TEST_F(OrgWindow, TabReachesReferenceAfterTheToolBarAndNotesAfterTheUserFields)
+{
+    TOrgForm *w = openOrgs();
+    const auto nextTabStop = [](QWidget *from) -> QWidget * {
+        for (QWidget *n = from->nextInFocusChain(); n && n != from; n = n->nextInFocusChain())
+            if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled())
+                return n;
+        return nullptr;
+    };
+    EXPECT_EQ(nextTabStop(w->CloseToolButton), w->ReferenceDBEdit);
+    EXPECT_EQ(nextTabStop(w->UserFieldEdits.back()), w->NotesDBMemo);
+}
