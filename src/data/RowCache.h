@@ -18,9 +18,9 @@ class StatementRunner;
 //
 // Rows are read in blocks of kBlockRows as they are needed, each block by a short statement of
 // its own. A small result is read whole when it is first read; a large one gets its exact count
-// from a COUNT query, and its statement has its order closed by the key (DatasetStatement::
-// closeOrder) so that every block sees the rows in one order. Rows once read stay as read until
-// the next readFirst().
+// from a COUNT query, and its statement has its order closed by the key (see
+// DatasetStatement::closeOrder) so that every block sees the rows in one order. Rows once read
+// stay as read until the next readFirst().
 //
 // Forward-only reading runs the statement once and pulls its rows in order; the count is then
 // the rows pulled so far, and rows before the cursor can be let go.
