@@ -10,7 +10,7 @@
 #include "Field.h"
 #include "RowCache.h"
 #include "RowLocator.h"
-#include "StatementRunner.h"
+#include "CountedStatements.h"
 #include "RowTable.h"
 
 #include <QHash>
@@ -224,7 +224,7 @@ private:
     Field *keyField() const { return m_fields.keyField(updateTable()); }
 
     Engine *m_engine;
-    StatementRunner m_runner;
+    CountedStatements m_runner;
     DatasetStatement m_statement;
     bool m_readOnly = false;
     QPointer<DataSource> m_master;

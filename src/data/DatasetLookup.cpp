@@ -5,7 +5,7 @@
 #include "DatasetStatement.h"
 #include "FieldValues.h"
 #include "RowCache.h"
-#include "StatementRunner.h"
+#include "CountedStatements.h"
 
 std::optional<std::vector<QVariant>> DatasetLookup::row(const QString &keyFieldName, const QVariant &key)
 {

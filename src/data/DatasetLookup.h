@@ -10,7 +10,7 @@ class Dataset;
 class DatasetFields;
 class DatasetStatement;
 class RowCache;
-class StatementRunner;
+class CountedStatements;
 
 // A dataset as the list another dataset's lookup fields look in: the row whose key field holds a
 // key, through the rows already read (by an index of the key column), else by one query for
@@ -19,7 +19,7 @@ class DatasetLookup
 {
 public:
     DatasetLookup(Dataset &dataset, RowCache &rows, const DatasetFields &fields,
-               const DatasetStatement &statement, StatementRunner &runner)
+               const DatasetStatement &statement, CountedStatements &runner)
         : m_dataset(dataset), m_rows(rows), m_fields(fields), m_statement(statement), m_runner(runner)
     {
     }
@@ -37,7 +37,7 @@ private:
     RowCache &m_rows;
     const DatasetFields &m_fields;
     const DatasetStatement &m_statement;
-    StatementRunner &m_runner;
+    CountedStatements &m_runner;
     // key field (lower case) -> FieldValues::hashKey of a key -> the row, or none
     QHash<QString, QHash<QString, std::optional<std::vector<QVariant>>>> m_rowsByKey;
 };

@@ -3,7 +3,7 @@
 #include "DatasetFields.h"
 #include "DatasetStatement.h"
 #include "DbError.h"
-#include "StatementRunner.h"
+#include "CountedStatements.h"
 
 #include <QStringList>
 

@@ -9,7 +9,7 @@
 
 class DatasetFields;
 class DatasetStatement;
-class StatementRunner;
+class CountedStatements;
 
 // Writes one row of a dataset to its update table: an INSERT of the new row, an UPDATE of the
 // values changed, a DELETE. An UPDATE or DELETE finds the row by every value it was read with,
@@ -18,7 +18,7 @@ class StatementRunner;
 class DatasetWriter
 {
 public:
-    DatasetWriter(StatementRunner &runner, const DatasetStatement &statement, const DatasetFields &fields)
+    DatasetWriter(CountedStatements &runner, const DatasetStatement &statement, const DatasetFields &fields)
         : m_runner(runner), m_statement(statement), m_fields(fields)
     {
     }
@@ -34,7 +34,7 @@ private:
     QString originalsCondition(const RowCache::Row &row, QVariantMap &params) const;
     [[noreturn]] void conflict(const RowCache::Row &row) const;
 
-    StatementRunner &m_runner;
+    CountedStatements &m_runner;
     const DatasetStatement &m_statement;
     const DatasetFields &m_fields;
 };

@@ -5,7 +5,7 @@
 #include "DbError.h"
 #include "FieldValues.h"
 #include "SqlOrderBy.h"
-#include "StatementRunner.h"
+#include "CountedStatements.h"
 
 #include <QSqlError>
 #include <algorithm>

@@ -12,7 +12,7 @@
 class DatasetFields;
 class DatasetStatement;
 class Field;
-class StatementRunner;
+class CountedStatements;
 
 // The rows of a dataset's result as read so far, by position.
 //
@@ -35,7 +35,7 @@ public:
         std::vector<QVariant> raw;      // as the engine gave them, the originals of an update
     };
 
-    RowCache(StatementRunner &runner, DatasetStatement &statement, DatasetFields &fields)
+    RowCache(CountedStatements &runner, DatasetStatement &statement, DatasetFields &fields)
         : m_runner(runner), m_statement(statement), m_fields(fields)
     {
     }
@@ -88,7 +88,7 @@ private:
     void startStream();
     void endStream();
 
-    StatementRunner &m_runner;
+    CountedStatements &m_runner;
     DatasetStatement &m_statement;
     DatasetFields &m_fields;
     RowTable<Row, kBlockRows> m_rows;   // null: not read yet

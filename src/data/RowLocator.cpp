@@ -6,7 +6,7 @@
 #include "FieldValues.h"
 #include "RowCache.h"
 #include "SqlOrderBy.h"
-#include "StatementRunner.h"
+#include "CountedStatements.h"
 
 QVariant RowLocator::valueAt(int row, const Field &f) { return m_dataset.fieldValueAt(row, f); }
 

@@ -8,7 +8,7 @@ class DatasetFields;
 class DatasetStatement;
 class Field;
 class RowCache;
-class StatementRunner;
+class CountedStatements;
 
 // Finds the first row of a dataset holding a value: among the rows read, else by asking the
 // engine for its position (by the rows that sort before it, else by numbering the rows in the
@@ -20,7 +20,7 @@ class RowLocator
 {
 public:
     RowLocator(Dataset &dataset, RowCache &rows, const DatasetFields &fields,
-               const DatasetStatement &statement, StatementRunner &runner)
+               const DatasetStatement &statement, CountedStatements &runner)
         : m_dataset(dataset), m_rows(rows), m_fields(fields), m_statement(statement), m_runner(runner)
     {
     }
@@ -43,7 +43,7 @@ private:
     RowCache &m_rows;
     const DatasetFields &m_fields;
     const DatasetStatement &m_statement;
-    StatementRunner &m_runner;
+    CountedStatements &m_runner;
     bool m_listMoved = false;           // a find saw rows moved since the list was read
     bool m_numberedUnconfirmed = false; // the engine numbered a match the snapshot lacks there
 };

@@ -8,10 +8,10 @@
 
 // Runs a dataset's statements on its engine and counts them, so that tests can tell how the
 // rows were read.
-class StatementRunner
+class CountedStatements
 {
 public:
-    explicit StatementRunner(Engine *engine) : m_engine(engine) {}
+    explicit CountedStatements(Engine *engine) : m_engine(engine) {}
 
     Engine *engine() const { return m_engine; }
 
