@@ -1,8 +1,16 @@
 #pragma once
 
+#include "CalculatedValues.h"
+#include "DatasetFields.h"
+#include "DatasetLookup.h"
+#include "DatasetStatement.h"
+#include "DatasetWriter.h"
 #include "DbError.h"
 #include "Engine.h"
 #include "Field.h"
+#include "RowCache.h"
+#include "RowLocator.h"
+#include "CountedStatements.h"
 #include "RowTable.h"
 #include "SlotFailure.h"
 
@@ -36,6 +44,12 @@ class DataSource;
 // Editing works on one row at a time: post() writes it with one INSERT or UPDATE on the update
 // table by its key. An UPDATE or DELETE also checks that the row still holds the values it was
 // read with, so a change another workstation made meanwhile is never overwritten.
+//
+// The dataset keeps the states, the cursor, master and detail, the notifications and the events;
+// its parts do the rest: DatasetStatement (what is read, with its parameters and order),
+// DatasetFields, RowCache (the rows read), RowLocator (finding a row by a value), DatasetWriter
+// (posting and deleting a row), DatasetLookup (this dataset as another's lookup list) and
+// CalculatedValues.
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -43,17 +57,11 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     enum class DeleteErrorAction { Fail, Abort };   // Fail: the error goes on to the caller
 
-    static constexpr int kBlockRows = 50;
-    static constexpr int kWholeReadRows = 250;      // results up to this size are read whole
+    static constexpr int kBlockRows = RowCache::kBlockRows;
+    static constexpr int kWholeReadRows = RowCache::kWholeReadRows;   // results up to this size are read whole
     static constexpr int kLocateRereads = 3;        // see locate()
 
-    struct Param
-    {
-        QString name;
-        FieldType type = FieldType::Text;
-        bool typed = false;         // declared by the owner rather than taken from the text
-        QVariant value;
-    };
+    using Param = DatasetStatement::Param;
 
     explicit Dataset(Engine *engine, QObject *parent = nullptr);
     ~Dataset() override;
@@ -62,13 +70,13 @@ public:
 
     // --- source: one of a statement, a table or a saved query -----------------------------
     void setSql(const QString &jetSql);
-    QString sql() const { return m_sql; }
+    QString sql() const { return m_statement.sql(); }
     void setTableName(const QString &table);
-    QString tableName() const { return m_table; }
+    QString tableName() const { return m_statement.table(); }
     void setIndexName(const QString &index);        // a table sorted by that index's columns
     void setSortField(const QString &field, bool ascending = true);   // a table sorted on one column
     void setSavedQueryName(const QString &name);
-    QString savedQueryName() const { return m_savedQuery; }
+    QString savedQueryName() const { return m_statement.savedQuery(); }
     // The table that post() and remove() write: the table, or the one found from the statement.
     QString updateTable() const;
     bool isReadOnly() const { return m_readOnly; }
@@ -80,16 +88,16 @@ public:
     // counts the rows read so far (plus one while more may follow): isEmpty() and eof() are
     // exact, the count is exact once the last row was reached. A step back further than one row
     // reads that row again by a statement of its own. Such a dataset cannot be edited.
-    void setForwardOnly(bool on) { m_forwardOnly = on; }
-    bool forwardOnly() const { return m_forwardOnly; }
+    void setForwardOnly(bool on) { m_rows.setForwardOnly(on); }
+    bool forwardOnly() const { return m_rows.forwardOnly(); }
 
     // --- parameters ------------------------------------------------------------------------
     // With scanning on (the default), ":Name" in the statement declares a parameter (the
     // colons of date and time literals never do). With it off, nothing is taken from the text.
     void setParamScanning(bool on);
-    bool paramScanning() const { return m_paramScanning; }
-    const std::vector<Param> &params() const { return m_params; }
-    void clearParams() { m_params.clear(); }
+    bool paramScanning() const { return m_statement.paramScanning(); }
+    const std::vector<Param> &params() const { return m_statement.params(); }
+    void clearParams() { m_statement.params().clear(); }
     void addParam(const QString &name, FieldType type);
     void setParamValue(const QString &name, const QVariant &value);   // throws for an unknown name
     QVariant paramValue(const QString &name) const;
@@ -121,8 +129,8 @@ public:
     bool eof() const { return m_eof; }
     int recNo() const;              // 1-based; 0 when empty or inserting a row not yet posted
     void setRecNo(int recNo);
-    int recordCount() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
+    int recordCount() const { return m_rows.count(); }
+    bool isEmpty() const { return m_rows.count() == 0; }
     int currentIndex() const { return m_current; }    // 0-based, -1 when empty
     // Exact match of one field; on failure the cursor does not move. When the engine places the
     // match where the snapshot holds another row (other workstations added or removed rows since
@@ -140,7 +148,7 @@ public:
     bool isModified() const { return m_modified; }
 
     // --- fields ------------------------------------------------------------------------------
-    const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
+    const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields.all(); }
     Field *findField(const QString &name) const;    // nullptr when there is none
     Field &field(const QString &name) const;        // throws DbError when there is none
     Field &addLookupField(const QString &name, const QString &keyField, Dataset *lookup,
@@ -179,7 +187,7 @@ public:
     bool controlsDisabled() const { return m_disabled > 0; }
 
     // Statements run since construction, for tests of the reading strategy.
-    int statementCount() const { return m_statements; }
+    int statementCount() const { return m_runner.count(); }
 
 signals:
     void activeChanged(bool active);
@@ -214,121 +222,55 @@ signals:
 
 private:
     friend class Field;
-    struct Row
-    {
-        std::vector<QVariant> raw;      // as the engine gave them, the originals of an update
-    };
-    // Rows read so far, by the value of one key column: built once when a lookup first needs it,
-    // then kept up to date as blocks are read, dropped when rows move or are re-read.
-    struct RowIndex
-    {
-        QHash<QString, int> rows;       // key value -> row holding it
-        const Field *field = nullptr;
-    };
-    void indexRow(RowIndex &index, int row) const;
+    // The parts call back for values of any kind of field, and the lookup fields of other
+    // datasets look in this one.
+    friend class DatasetLookup;
+    friend class RowLocator;
+    using Row = RowCache::Row;
 
     void clearSource();                 // closes and forgets the statement, table or saved query
-    QString selectSql() const;          // the engine's statement for the current source
-    QVariantMap bindings() const;
+    QStringList masterConditionFields() const;
+    void useSelectStatement();          // the statement of the next read, from the source
     void readFirst();
     void rereadKeepingCurrent();        // refresh() without its notifications
     // Runs a re-read; when it fails the views are told the list is empty, and the error goes on.
     void readAgain(const std::function<void()> &read);
-    void refineTypes();
-    void ensureRow(int row);
-    void readBlock(int block);
-    void startStream();
-    void pullStream(int throughRow);    // reads on until that row is read or the rows end
-    void endStream();
-    void releaseRowsBefore(int row);
-    void fetchInto(int offset, int limit, bool describe);
-    void storeRow(int row, std::vector<QVariant> raw);
-    void buildFields(const std::vector<Engine::ColumnInfo> &columns);
+    void ensureRow(int row) { m_rows.ensure(row); }
     void setCurrent(int row, bool notify = true);
     void changed(bool rows);
     void requireActive() const;
     void requireBrowse();               // posts a pending change, or cancels an untouched one
-    void takeParamsFromText();
     void applyMasterValues();
     void masterMoved();
     void requireModifiable() const;
     void beginInsert();                 // the checks and the event every new row starts with
     void insertRowAt(int at);
-    void shiftCalcCache(int from, int by);
-    // The row holding the value; nullopt when there is none (or, with m_listMoved set, when the
-    // engine places it where the snapshot has another row). By position from the engine where
-    // the snapshot confirms it, else by reading on.
-    std::optional<int> findRow(const Field &f, const QVariant &typedValue);
-    std::optional<int> findRowByOrder(const Field &f, const QVariant &typedValue);
-    std::optional<int> findRowByNumber(const Field &f, const QVariant &typedValue);
-    std::optional<int> findRowByReading(const Field &f, const QVariant &typedValue, int from);
-
-    // The order of a statement's rows in terms of its result columns: the columns its ORDER BY
-    // names, then the key column when they lack it. Worked out when a statement first gives a
-    // large result; later runs of the same statement read in that order from their first row.
-    struct Ordering
-    {
-        struct Term
-        {
-            QString name;           // of the result column, as the engine writes it
-            int column = 0;
-            bool descending = false;
-            bool nullsFirst = true;     // where the order puts the rows without a value
-        };
-        QString statement;          // as the source gives it
-        QString native;             // what every read runs: the key added to the ORDER BY
-        std::vector<Term> terms;    // empty: an order the dataset cannot read
-    };
-    Ordering orderingOf(const QString &statement) const;
-    const Field *resultField(const QString &table, const QString &column) const;
-    void useStatement(const QString &statement);
-    QVariant typedFromRaw(const Field &f, const QVariant &raw) const;
+    void clearLookupCaches() { m_lookups.clear(); }
     QVariant fieldValue(const Field &f) const;
     QVariant fieldValueAt(int row, const Field &f);
     void setFieldValue(Field &f, const QVariant &value);
     QVariant lookupValue(const Field &f, const QVariant &key);
     QVariant calculatedValue(int row, const Field &f);
-    void writeInsert();
-    void writeUpdate();
-    QString originalsCondition(const Row &row, QVariantMap &params) const;
-    Field *keyField() const;
-    [[noreturn]] void conflict(const Row &row);
-    void clearLookupCaches();
-    // This dataset as a lookup list: the row whose key field holds the key.
-    std::optional<std::vector<QVariant>> lookupRow(const QString &keyField, const QVariant &key);
-    std::optional<QVariant> lookupResult(const QString &keyField, const QVariant &key,
-                                         const QString &resultField);
-    std::optional<QVariant> lookupKeyOf(const QString &resultField, const QVariant &result,
-                                        const QString &keyField);
+    Field *keyField() const { return m_fields.keyField(updateTable()); }
 
     Engine *m_engine;
-    QString m_sql;
-    QString m_table;
-    QString m_indexName;
-    QString m_sortField;
-    bool m_sortAscending = true;
-    QString m_savedQuery;
-    QString m_updateTableFound;
-    QString m_native;                   // the statement of the current open, translated
-    Ordering m_ordering;                // of the last statement that gave a large result
+    CountedStatements m_runner;
+    DatasetStatement m_statement;
     bool m_readOnly = false;
-    bool m_paramScanning = true;
-    std::vector<Param> m_params;
     QPointer<DataSource> m_master;
     QStringList m_masterFields;
     QMetaObject::Connection m_masterConnection[3];
 
     State m_state = State::Inactive;
-    std::vector<std::unique_ptr<Field>> m_fields;
-    int m_dataColumns = 0;
-    RowTable<Row, kBlockRows> m_rows;   // null: not read yet
-    int m_count = 0;
+    DatasetFields m_fields;
+    RowCache m_rows;
+    RowLocator m_locator;
+    DatasetWriter m_writer;
+    DatasetLookup m_lookups;
+    CalculatedValues m_calc;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
-    int m_generation = 0;
-    int m_lastFetched = 0;
-    int m_loaded = 0;                   // rows read (or inserted) so far
 
     // the row being edited or inserted
     std::vector<QVariant> m_buffer;     // typed values of the data fields
@@ -336,22 +278,9 @@ private:
     bool m_modified = false;
     int m_insertedAt = -1;
 
-    QHash<int, std::vector<QVariant>> m_calcCache;
-    int m_calcRow = -1;                 // the row whose calculated fields are being worked out
-    std::vector<QVariant> m_calcValues;
-    QHash<QString, QHash<QString, std::optional<std::vector<QVariant>>>> m_lookupRows;
-    QHash<QString, RowIndex> m_rowIndex;
-
     int m_disabled = 0;
     bool m_pendingRows = false;
     bool m_pendingRecord = false;
     bool m_inMasterRequery = false;
-    bool m_listMoved = false;           // a find saw rows moved since the list was read
-    bool m_numberedUnconfirmed = false; // the engine numbered a match the snapshot lacks there
     bool m_displayOnly = false;         // telling controls that looked-up values changed
-    int m_statements = 0;
-
-    bool m_forwardOnly = false;
-    std::optional<QSqlQuery> m_stream;  // the open statement of a forward-only read
-    int m_releasedBelow = 0;            // rows before this one were let go
 };

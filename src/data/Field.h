@@ -80,7 +80,15 @@ public:
     QString formatValue(const QVariant &value) const;
 
 private:
+    // The dataset and its parts read and set what a field is.
     friend class Dataset;
+    friend class DatasetFields;
+    friend class DatasetLookup;
+    friend class DatasetStatement;
+    friend class DatasetWriter;
+    friend struct FieldValues;
+    friend class RowCache;
+    friend class RowLocator;
     Field(Dataset *dataset, const QString &name, Kind kind, FieldType type, int size);
 
     Dataset *m_dataset;
