@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CalculatedValues.h"
+#include "CountedStatements.h"
 #include "DatasetFields.h"
 #include "DatasetLookup.h"
 #include "DatasetStatement.h"
@@ -10,7 +11,6 @@
 #include "Field.h"
 #include "RowCache.h"
 #include "RowLocator.h"
-#include "CountedStatements.h"
 #include "RowTable.h"
 #include "SlotFailure.h"
 

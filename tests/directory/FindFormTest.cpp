@@ -171,6 +171,11 @@ TEST_F(FindForm, PhoneOrNameSearches)
         {"dealer", people, {S("Dan Dealer | Bravo")}},
         {"Mc Donald", people, {S("Mary McDonald | Bravo")}},
         {"o'brien", people, {S("Cath O'Brien | Charlie")}},
+        // Quotes and backslashes are text: nothing ends the pattern (the last case still finds
+        // every person).
+        {"x' OR 'a'='a", people, {}},
+        {"o\\'brien", people, {}},
+        {"'; DELETE FROM tblPerson; --", people, {}},
         // No person has these numbers: organisations by their own phone.
         {"0100", organisations, {S("Acme"), S("Bravo")}},
         {"+44 161", organisations, {S("Charlie")}},
