@@ -148,7 +148,6 @@ int main(int argc, char **argv)
         SystemParameters parameters;
         ReadSystemParameters(*dm.ADOQuery1, parameters);
         const CallsContext ctx{main, dm, session.constants, parameters};
-        CallsCommands::wireDataModuleHooks(ctx);
         Dataset &calls = *dm.CallsByOrgIDADOQuery;
 
         // 1. Open with every call, up to the first painted screen.

@@ -66,24 +66,16 @@ public:
         for (const QString &s : list)
             add<QString>(s);
     }
-    void add(const QImage &image)
-    {
-        if (!image.isNull() && !m_images.contains(image.cacheKey())) {
-            m_images.insert(image.cacheKey());
-            bytes += image.sizeInBytes();
-        }
-    }
 
 private:
     QSet<const void *> m_seen;
-    QSet<qint64> m_images;
 };
 
 struct PageCensus
 {
-    long long texts = 0, lines = 0, rects = 0, pictures = 0;
+    long long texts = 0, lines = 0, rects = 0;
     long long pageBytes = 0, csvBytes = 0;
-    long long primitives() const { return texts + lines + rects + pictures; }
+    long long primitives() const { return texts + lines + rects; }
 };
 
 PageCensus census(const RenderedReport &report)
@@ -103,11 +95,9 @@ PageCensus census(const RenderedReport &report)
                         pages.add(item.lines);
                     } else if constexpr (std::is_same_v<T, LineItem>) {
                         ++c.lines;
-                    } else if constexpr (std::is_same_v<T, RectItem>) {
-                        ++c.rects;
                     } else {
-                        ++c.pictures;
-                        pages.add(item.image);
+                        static_assert(std::is_same_v<T, RectItem>);
+                        ++c.rects;
                     }
                 },
                 p);
@@ -242,9 +232,9 @@ int main(int argc, char **argv)
         std::printf("open: %.1f ms (processor %.1f ms)\n", openMs, openCpu);
         std::printf("render: %.1f ms (processor %.1f ms), %d pages\n", renderMs, renderCpu, pages);
         std::printf("pdf: %.1f ms (processor %.1f ms)\n", pdfMs, pdfCpu);
-        std::printf("primitives: %lld (%lld texts, %lld lines, %lld rectangles, %lld pictures), "
+        std::printf("primitives: %lld (%lld texts, %lld lines, %lld rectangles), "
                     "%.1f per page\n",
-                    c.primitives(), c.texts, c.lines, c.rects, c.pictures,
+                    c.primitives(), c.texts, c.lines, c.rects,
                     pages ? double(c.primitives()) / pages : 0.0);
         std::printf("heap of the pages: %.1f MB (%.0f bytes per primitive); of the CSV rows: "
                     "%.1f MB more; released with the report: %.1f MB\n",
