@@ -139,10 +139,7 @@ TLiveCallsByUserForm::TLiveCallsByUserForm(const DirectoryContext &ctx, QWidget 
     OwnerCombo->setFocus(Qt::OtherFocusReason);
 }
 
-TLiveCallsByUserForm::~TLiveCallsByUserForm()
-{
-    LiveCallsByUserADOStoredProc->disconnect(this);
-}
+TLiveCallsByUserForm::~TLiveCallsByUserForm() = default;
 
 void TLiveCallsByUserForm::showDatesAsDates()
 {

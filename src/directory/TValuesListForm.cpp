@@ -206,7 +206,8 @@ TValuesListForm::TValuesListForm(const DirectoryContext &ctx, QWidget *parent)
 
 TValuesListForm::~TValuesListForm()
 {
-    // The tables go with the window; their events must not reach it while it is half gone.
+    // The values table is the data module's and outlives the window: its events must not reach
+    // the window while its controls are being deleted, before QObject would disconnect them.
     ValueListADOTable->disconnect(this);
 }
 
